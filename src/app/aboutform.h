@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+class QTextEdit;
+
+// The About dialog: created hidden at start-up, shown and hidden afterwards.
+class TAboutForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutForm(QWidget* parent = nullptr);
+
+    QTextEdit* RichEdit1 = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QFileSystemModel;
+class QTreeView;
+
+// A directory tree over the file system, rooted at the file system's root. It reports its
+// current directory as a full path without a trailing separator, except at the root.
+class DirectoryBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit DirectoryBrowser(QWidget* parent = nullptr);
+
+    QString currentDirectory() const;
+    // Moves the browser; throws std::runtime_error naming the directory when it does not exist.
+    void setCurrentDirectory(const QString& directory);
+
+private:
+    QFileSystemModel* model_ = nullptr;
+    QTreeView* tree_ = nullptr;
+    QString current_;
+};

@@ -1,0 +1,14 @@
+#include "app/mainwindow.h"
+#include "app/uiservices.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrane"));
+    DesktopUiServices ui;
+    TForm1 window(QApplication::applicationFilePath(), ui);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,45 @@
+#include "app/uiservices.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
+{
+    QFileDialog box(parent);
+    box.setAcceptMode(dialog.kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(dialog.kind == FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    box.setNameFilter(dialog.filter + " (" + dialog.filter + ")");
+    // The chosen file need not exist, and replacing one is not confirmed.
+    box.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!dialog.initialDirectory.isEmpty())
+        box.setDirectory(dialog.initialDirectory);
+    else if (!dialog.fileName.isEmpty())
+        box.setDirectory(QFileInfo(dialog.fileName).absolutePath());
+    if (!dialog.fileName.isEmpty())
+        box.selectFile(QFileInfo(dialog.fileName).fileName());
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    dialog.fileName = box.selectedFiles().first();
+    return true;
+}
+
+void DesktopUiServices::openWithShell(const QString& pathOrAddress)
+{
+    const QUrl url = pathOrAddress.contains("://") ? QUrl(pathOrAddress) : QUrl::fromLocalFile(pathOrAddress);
+    QDesktopServices::openUrl(url);
+}
+
+void DesktopUiServices::showError(QWidget* parent, const QString& message)
+{
+    QMessageBox::critical(parent, QStringLiteral("Kestrane"), message);
+}
+
+bool DesktopUiServices::askYesNo(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, QStringLiteral("Kestrane"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrane {
+
+// An INI document held in memory and written back whole.
+//
+// Section and key names are compared without regard to ASCII letter case. Every line that the
+// program does not change (comments, unknown sections and keys, blank lines) is written back as
+// it was read, in its place. LF and CR LF line ends are both read; the file is written with LF.
+//
+// Reading never fails: a missing file, section or key yields the caller's default. Writes change
+// the document only; updateFile() puts it on disk, replacing the previous file atomically, and
+// throws IniError "Unable to write to <path>" when it cannot.
+class IniFile {
+public:
+    // Reads the file when it exists and can be read; otherwise starts empty. Never throws.
+    explicit IniFile(std::string path);
+
+    // A document parsed from text, for tests and for readers that already hold the bytes.
+    static IniFile fromText(std::string_view text, std::string path = {});
+
+    const std::string& path() const { return path_; }
+
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // A signed 32-bit decimal; anything else (out of range, not a number, missing) gives the default.
+    int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // readInteger with 1 or 0 as default; true when not 0.
+    bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    bool hasSection(std::string_view section) const;
+    bool hasKey(std::string_view section, std::string_view key) const;
+
+    // Create the section and key as needed. Throws IniError naming the file when the section,
+    // key or value cannot be held by the format (a line break, or brackets / '=' that would
+    // change the structure).
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    void writeInteger(std::string_view section, std::string_view key, int value);
+    void writeBool(std::string_view section, std::string_view key, bool value);
+    // A missing key is no error.
+    void deleteKey(std::string_view section, std::string_view key);
+
+    // Writes the whole document to path() through a temporary file and a rename.
+    void updateFile() const;
+
+    // The document as it would be written.
+    std::string toText() const;
+
+private:
+    struct Line;
+    std::string path_;
+    std::vector<std::string> lines_;
+    // implementation detail: helpers that find sections and keys in lines_
+};
+
+} // namespace kestrane

@@ -1,0 +1,2 @@
+// placeholder: replaced by the generator
+#include "makefile/generator.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "micro/fuserecord.h"
+
+#include <string>
+
+namespace kestrane {
+
+class IniFile;
+
+// The most options read from one description: real processors need a few hundred, and an
+// absurd Count must neither hang the loader nor exhaust memory. Options past it are ignored.
+constexpr int MaxFuseOptions = 4096;
+
+// What a processor description file yields. Reading never fails: a missing, unreadable or
+// malformed file gives the defaults for whatever it lacks.
+struct ProcessorDescription {
+    std::string version = "Old dat file. Get update.";
+    std::string microName = "no name";
+    FuseStream options;
+};
+
+ProcessorDescription readDescription(const IniFile& ini);
+ProcessorDescription loadDescriptionFile(const std::string& path);
+
+} // namespace kestrane

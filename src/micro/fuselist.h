@@ -1,0 +1,28 @@
+#pragma once
+
+#include "micro/fuserecord.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrane {
+
+// Whether an option is in effect for the given fuse bytes (match and exclusion tests).
+bool isOptionShown(const TFuseRecord& record, const FuseBytes& fuses);
+
+// The list of options in effect: its lines, and for every line the record it belongs to.
+struct FuseList {
+    std::vector<std::string> lines;
+    std::vector<int> lineMap;   // lineMap[i] = record number of line i; same size as lines
+};
+
+// Texts are cut into lines of at most 68 characters, the first prefixed " ", the rest "   ".
+FuseList buildFuseList(const FuseStream& options, const FuseBytes& fuses);
+
+// Applies an option's click patterns: byte j becomes (old | set) & keep, which sets byte 4 to 0.
+void applyClick(const TFuseRecord& record, FuseBytes& fuses);
+
+// Eight characters "0"/"1", bit 7 first.
+std::string ByteToBin(int value);
+
+} // namespace kestrane

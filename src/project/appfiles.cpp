@@ -1,0 +1,69 @@
+#include "project/appfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace kestrane {
+
+namespace {
+
+bool isSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+std::string withSeparator(const QString& directory)
+{
+    QString native = QDir::toNativeSeparators(directory);
+    if (!native.endsWith(QDir::separator()))
+        native += QDir::separator();
+    return native.toStdString();
+}
+
+// A directory we can create files in; asked by trying, as permissions alone do not tell.
+bool canCreateFilesIn(const QString& directory)
+{
+    QTemporaryFile probe(directory + QStringLiteral("/.kestrane-probe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+std::string directoryPart(const std::string& path)
+{
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (isSeparator(path[i - 1]))
+            return path.substr(0, i);
+    return {};
+}
+
+std::string namePart(const std::string& path)
+{
+    return path.substr(directoryPart(path).size());
+}
+
+AppFiles AppFiles::forProgram(const std::string& programFilePath)
+{
+    AppFiles files;
+    files.appDir = directoryPart(programFilePath);
+    const QString appDir = QString::fromStdString(files.appDir);
+    if (files.appDir.empty() || canCreateFilesIn(appDir)) {
+        files.stateDir = files.appDir;
+        return files;
+    }
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    const QString stateDir = config + QStringLiteral("/kestrane");
+    QDir().mkpath(stateDir);
+    files.stateDir = withSeparator(stateDir);
+    return files;
+}
+
+} // namespace kestrane
