@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/mainwindow.h"
+#include "app/uiservices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+// Dialog answers and shell calls scripted by a test, with a record of what the window asked.
+class ScriptedUi : public UiServices {
+public:
+    // Queue the answer to the next file dialog: a path, or std::nullopt for cancel.
+    void answer(std::optional<QString> path) { answers.push_back(std::move(path)); }
+
+    bool runFileDialog(QWidget*, FileDialog& dialog) override
+    {
+        dialogs.push_back(dialog);
+        if (answers.empty())
+            return false;   // nothing scripted: the user cancels
+        std::optional<QString> next = answers.front();
+        answers.pop_front();
+        if (!next)
+            return false;
+        dialog.fileName = *next;
+        return true;
+    }
+    void openWithShell(const QString& pathOrAddress) override { opened << pathOrAddress; }
+    void showError(QWidget*, const QString& message) override { errors << message; }
+    bool askYesNo(QWidget*, const QString& question) override
+    {
+        questions << question;
+        return yesNoAnswer;
+    }
+
+    std::deque<std::optional<QString>> answers;
+    std::vector<FileDialog> dialogs;   // each dialog as it was when shown
+    QStringList opened;
+    QStringList errors;
+    QStringList questions;
+    bool yesNoAnswer = false;
+};
+
+// A program directory of its own for each test: AppDir, with description files and the
+// state files the window keeps there.
+class ProgramDir {
+public:
+    ProgramDir() { dir.setAutoRemove(true); }
+
+    QString path() const { return dir.path() + QDir::separator(); }
+    QString programFile() const { return path() + QStringLiteral("kestrane"); }
+
+    void write(const QString& name, const QByteArray& content) const
+    {
+        QFile file(path() + name);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(content);
+    }
+
+    // A window over this directory; FormCreate has run when it returns.
+    std::unique_ptr<TForm1> openWindow(ScriptedUi& ui) const
+    {
+        return std::make_unique<TForm1>(programFile(), ui);
+    }
+
+    QTemporaryDir dir;
+};
