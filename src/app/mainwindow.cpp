@@ -4,6 +4,7 @@
 #include "app/directorybrowser.h"
 #include "app/targetedit.h"
 #include "makefile/template.h"
+#include "project/choices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,10 +42,12 @@ QLabel* caption(const QString& text, QWidget* parent, bool bold = false)
     return label;
 }
 
-QComboBox* fixedList(const char* name, const QStringList& entries, QWidget* parent)
+template <std::size_t N>
+QComboBox* fixedList(const char* name, const std::array<std::string_view, N>& entries, QWidget* parent)
 {
     auto* box = named(new QComboBox(parent), name);
-    box->addItems(entries);
+    for (std::string_view entry : entries)
+        box->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
     box->setEditable(false);
     box->setCurrentIndex(-1);
     return box;
@@ -138,7 +141,7 @@ void TForm1::createFilesPage()
     auto* columns = new QHBoxLayout(FilesPage);
 
     auto* column1 = new QVBoxLayout;
-    OptimizeBox = fixedList("OptimizeBox", {"s", "0", "1", "2", "3"}, FilesPage);
+    OptimizeBox = fixedList("OptimizeBox", kestrane::OptimizeChoices, FilesPage);
     MicroBox = named(new QListWidget(FilesPage), "MicroBox");
     MicroBox->setToolTip(QStringLiteral("The Processor to compile for"));
     MicroBox->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -157,7 +160,7 @@ void TForm1::createFilesPage()
     column1->addWidget(DatVersion);
 
     auto* column2 = new QVBoxLayout;
-    CStdBox = fixedList("CStdBox", {"gnu99", "c99", "gnu89", "c89"}, FilesPage);
+    CStdBox = fixedList("CStdBox", kestrane::CStandardChoices, FilesPage);
     Target = named(new TargetEdit(FilesPage), "Target");
     Target->setToolTip(QStringLiteral("The Main C file."));
     CCodeBox = named(new QListWidget(FilesPage), "CCodeBox");
@@ -177,7 +180,7 @@ void TForm1::createFilesPage()
     column2->addLayout(cButtons);
 
     auto* column3 = new QVBoxLayout;
-    FormatBox = fixedList("FormatBox", {"ihex", "srec", "binary"}, FilesPage);
+    FormatBox = fixedList("FormatBox", kestrane::FormatChoices, FilesPage);
     ACodeBox = named(new QListWidget(FilesPage), "ACodeBox");
     ACodeBox->setToolTip(QStringLiteral("Assembler files to include in the build"));
     AddAsmBut = pictureButton("AddAsmBut", QStyle::SP_FileDialogNewFolder, QStringLiteral("Add assembler file"), FilesPage);
@@ -224,10 +227,8 @@ void TForm1::createProgrammerPage()
     auto* group = named(new QGroupBox(ProgrammerPage), "GroupBox1");
     auto* groupLayout = new QHBoxLayout(group);
     auto* lists = new QVBoxLayout;
-    PortBox = fixedList("PortBox", {"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}, group);
-    ProgrammerBox = fixedList("ProgrammerBox",
-        {"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb", "pony", "sp12", "stk200", "stk500"},
-        group);
+    PortBox = fixedList("PortBox", kestrane::PortChoices, group);
+    ProgrammerBox = fixedList("ProgrammerBox", kestrane::ProgrammerChoices, group);
     BitBtn2 = named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Diagram"), group), "BitBtn2");
     lists->addWidget(caption(QStringLiteral("Port"), group));
     lists->addWidget(PortBox);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace kestrane {
+
+// The fixed entries of the window's drop-down lists. Projects store positions in these lists,
+// so their order is part of the project file format and must never change.
+inline constexpr std::array<std::string_view, 5> OptimizeChoices{"s", "0", "1", "2", "3"};
+inline constexpr std::array<std::string_view, 4> CStandardChoices{"gnu99", "c99", "gnu89", "c89"};
+inline constexpr std::array<std::string_view, 3> FormatChoices{"ihex", "srec", "binary"};
+inline constexpr std::array<std::string_view, 8> PortChoices{"lpt1", "lpt2", "lpt3", "lpt4",
+                                                             "com1", "com2", "com3", "com4"};
+inline constexpr std::array<std::string_view, 12> ProgrammerChoices{
+    "alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb", "pony", "sp12", "stk200", "stk500"};
+
+// The entry at a position, or the empty text when the position names none (nothing selected).
+template <std::size_t N>
+constexpr std::string_view choiceAt(const std::array<std::string_view, N>& choices, int position)
+{
+    return position >= 0 && static_cast<std::size_t>(position) < N ? choices[position] : std::string_view{};
+}
+
+} // namespace kestrane
