@@ -1,0 +1,75 @@
+#include "micro/description.h"
+
+#include "ini/inifile.h"
+#include "micro/patterns.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kestrane {
+
+namespace {
+
+constexpr std::size_t MaxDescriptionLength = 255;
+constexpr const char* FreePattern = "xxxxxxxx";
+constexpr const char* ByteLetters = "HLBE";   // key suffixes of fuse bytes 0 to 3
+
+// read(key, default) gives the value of one key of the option's section.
+template <typename Read>
+TFuseRecord makeOption(const Read& read)
+{
+    TFuseRecord record;
+    record.Description = read("S", "Error");
+    if (record.Description.size() > MaxDescriptionLength)
+        record.Description.resize(MaxDescriptionLength);
+    record.DescLength = static_cast<std::int32_t>(record.Description.size());
+    for (int j = 0; j < 4; ++j) {
+        const std::string letter(1, ByteLetters[j]);
+        ReadFusePattern(record, j, read("Fuse" + letter, FreePattern));
+        ReadNotPattern(record, j, read("NFuse" + letter, FreePattern));
+        ReadClickPattern(record, j, read("ClickFuse" + letter, FreePattern));
+    }
+    return record;
+}
+
+TFuseRecord readOption(const IniFile& ini, const std::string& section)
+{
+    return makeOption([&](const std::string& key, std::string_view defaultValue) {
+        return ini.readString(section, key, defaultValue);
+    });
+}
+
+// What a missing section yields: the text "Error", always in effect, changing nothing.
+TFuseRecord missingOption()
+{
+    return makeOption([](const std::string&, std::string_view defaultValue) { return std::string(defaultValue); });
+}
+
+} // namespace
+
+ProcessorDescription readDescription(const IniFile& ini)
+{
+    ProcessorDescription description;
+    description.version = ini.readString("Version", "x", description.version);
+
+    // An absurd Count is cut to the cap rather than trusted.
+    const int count = std::min(ini.readInteger("FuseCount", "Count", 0), MaxFuseOptions);
+    if (count > 0) {
+        description.options.reserve(static_cast<std::size_t>(count));
+        const TFuseRecord missing = missingOption();
+        for (int n = 0; n < count; ++n) {
+            const std::string section = "Fuse " + std::to_string(n);
+            description.options.push_back(ini.hasSection(section) ? readOption(ini, section) : missing);
+        }
+    }
+
+    description.microName = ini.readString("Micro", "Name", description.microName);
+    return description;
+}
+
+ProcessorDescription loadDescriptionFile(const std::string& path)
+{
+    return readDescription(IniFile(path));
+}
+
+} // namespace kestrane
