@@ -1,0 +1,124 @@
+// kestrane-cli fuses: the fuse picker without a window.
+#include "cli/cli.h"
+#include "cli/processorfiles.h"
+
+#include "micro/fuselist.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace kestrane::cli {
+
+namespace {
+
+struct ByteOption {
+    const char* name;     // option and output name
+    FuseByteIndex index;
+};
+// In the order the bytes are printed.
+constexpr ByteOption ByteOptions[] = {
+    {"high", FuseHigh}, {"low", FuseLow}, {"ext", FuseExt}, {"lock", FuseBoot}};
+
+// Decimal, or hexadecimal with a 0x prefix; 0 to 255.
+std::uint8_t parseByte(const QString& text, const char* option)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const bool hex = trimmed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
+    const int value = hex ? trimmed.mid(2).toInt(&ok, 16) : trimmed.toInt(&ok, 10);
+    if (!ok)
+        throw CommandError("value " + text.toStdString() + " for --" + option + " is not a number");
+    if (value < 0 || value > 255)
+        throw CommandError("value " + text.toStdString() + " for --" + option + " is out of range (0 to 255)");
+    return static_cast<std::uint8_t>(value);
+}
+
+int parseLine(const QString& text)
+{
+    bool ok = false;
+    const int line = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw CommandError("line " + text.toStdString() + " for --click is not a number");
+    return line;
+}
+
+std::string byteLine(const char* name, int value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s %d 0x%02X %s", name, value, value, ByteToBin(value).c_str());
+    return buffer;
+}
+
+void printJson(std::ostream& out, const std::string& processor, const ProcessorDescription& description,
+               const FuseList& list, const FuseBytes& fuses)
+{
+    QJsonArray lines;
+    for (const std::string& line : list.lines)
+        lines.append(QString::fromStdString(line));
+    QJsonObject bytes;
+    for (const ByteOption& byte : ByteOptions)
+        bytes.insert(QString::fromLatin1(byte.name), fuses[byte.index]);
+    const QJsonObject object{
+        {QStringLiteral("processor"), QString::fromStdString(processor)},
+        {QStringLiteral("mcu"), QString::fromStdString(description.microName)},
+        {QStringLiteral("version"), QString::fromStdString(description.version)},
+        {QStringLiteral("lines"), lines},
+        {QStringLiteral("fuses"), bytes},
+    };
+    out << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+} // namespace
+
+int runFuses(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Loads a processor's description with every fuse byte 255, applies the given bytes, then each click in\n"
+        "order (a line number of the list as it stands then, counted from 0), and prints the list lines as the\n"
+        "window shows them followed by the bytes high, low, ext and lock in decimal, hex and binary."));
+    parser.addPositionalArgument(QStringLiteral("PROCESSOR"), QStringLiteral("Processor name as 'processors' lists it."));
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
+    for (const ByteOption& byte : ByteOptions)
+        parser.addOption({QString::fromLatin1(byte.name),
+                          QStringLiteral("Start with this %1 byte (decimal or 0x hex).").arg(QString::fromLatin1(byte.name)),
+                          QStringLiteral("N")});
+    parser.addOption({QStringLiteral("click"), QStringLiteral("Click list line LINE (repeatable)."), QStringLiteral("LINE")});
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
+    if (!parseArguments(parser, args, out))
+        return Success;
+    if (parser.positionalArguments().size() != 1)
+        throw UsageFailure("fuses takes one PROCESSOR", parser.helpText().toStdString());
+
+    const std::string processor = parser.positionalArguments().front().toStdString();
+    const ProcessorDescription description = loadProcessor(descriptionDirectory(parser, defaultDir), processor);
+    FuseBytes fuses{255, 255, 255, 255, 255};
+    for (const ByteOption& byte : ByteOptions)
+        if (parser.isSet(QString::fromLatin1(byte.name)))
+            fuses[byte.index] = parseByte(parser.value(QString::fromLatin1(byte.name)), byte.name);
+
+    FuseList list = buildFuseList(description.options, fuses);
+    for (const QString& clickText : parser.values(QStringLiteral("click"))) {
+        const int line = parseLine(clickText);
+        if (line < 0 || line >= static_cast<int>(list.lines.size()))
+            throw CommandError("line " + std::to_string(line) + " is not in the fuse list of " + processor + " ("
+                               + std::to_string(list.lines.size()) + " lines)");
+        applyClick(description.options.at(list.lineMap.at(line)), fuses);
+        list = buildFuseList(description.options, fuses);
+    }
+
+    if (parser.isSet(QStringLiteral("json"))) {
+        printJson(out, processor, description, list, fuses);
+        return Success;
+    }
+    for (const std::string& line : list.lines)
+        out << line << '\n';
+    for (const ByteOption& byte : ByteOptions)
+        out << byteLine(byte.name, fuses[byte.index]) << '\n';
+    return Success;
+}
+
+} // namespace kestrane::cli

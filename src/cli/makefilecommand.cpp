@@ -1,0 +1,112 @@
+// kestrane-cli makefile: what "Create Makefile" then "Save MakeFile" write for a project file.
+#include "cli/cli.h"
+#include "cli/processorfiles.h"
+
+#include "makefile/generator.h"
+#include "project/choices.h"
+#include "project/project.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kestrane::cli {
+
+namespace {
+
+// A stored position as the window applies it: -1 selects nothing, a position past the list's
+// end selects the first entry.
+int appliedPosition(int stored, std::size_t count)
+{
+    if (stored == -1)
+        return -1;
+    return stored >= 0 && static_cast<std::size_t>(stored) < count ? stored : 0;
+}
+
+template <std::size_t N>
+std::string selectedText(const std::array<std::string_view, N>& choices, int stored)
+{
+    return std::string(choiceAt(choices, appliedPosition(stored, N)));
+}
+
+Project readProjectOrFail(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.exists())
+        throw CommandError("project " + path + " does not exist");
+    QFile file(info.filePath());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        throw CommandError("project " + path + " cannot be read");
+    return loadProjectFile(path);
+}
+
+MakefileSettings settingsFor(const Project& project, const ProcessorDescription& description,
+                             const std::vector<std::string>& includeDirs)
+{
+    MakefileSettings settings;
+    settings.microName = description.microName;
+    settings.format = selectedText(FormatChoices, project.format);
+    settings.target = project.target;
+    settings.cStandard = selectedText(CStandardChoices, project.cStandard);
+    settings.optimize = selectedText(OptimizeChoices, project.optimize);
+    settings.includeDirs = includeDirs;
+    settings.cFiles = project.cFiles;
+    settings.asmFiles = project.asmFiles;
+    settings.programmer = selectedText(ProgrammerChoices, project.programmer);
+    settings.port = selectedText(PortChoices, project.port);
+    settings.disableAutoVerify = project.disableAutoVerify;
+    settings.writeFlash = project.writeFlash;
+    settings.writeEeprom = project.writeEeprom;
+    settings.increaseVerbosity = project.increaseVerbosity;
+    settings.runAfterProgramming = project.runAfterProgramming;
+    settings.enableCycleCounter = project.enableCycleCounter;
+    settings.highFuse = std::to_string(project.fuses[FuseHigh]);
+    settings.lowFuse = std::to_string(project.fuses[FuseLow]);
+    settings.extFuse = std::to_string(project.fuses[FuseExt]);
+    settings.bootFuse = std::to_string(project.fuses[FuseBoot]);
+    settings.writeLowFuse = project.writeLowFuse;
+    settings.writeHighFuse = project.writeHighFuse;
+    settings.writeExtFuse = project.writeExtFuse;
+    settings.writeBootFuse = project.writeBootFuse;
+    return settings;
+}
+
+} // namespace
+
+int runMakefile(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Reads a project file as the window loads it and writes the makefile that \"Create Makefile\" and\n"
+        "\"Save MakeFile\" would write, to FILE or standard output."));
+    parser.addPositionalArgument(QStringLiteral("PROJECT"), QStringLiteral("The project file (.Prj)."));
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("I"), QStringLiteral("Add an include directory (repeatable)."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("o"), QStringLiteral("Write the makefile to FILE."), QStringLiteral("FILE")});
+    if (!parseArguments(parser, args, out))
+        return Success;
+    if (parser.positionalArguments().size() != 1)
+        throw UsageFailure("makefile takes one PROJECT", parser.helpText().toStdString());
+
+    const std::string projectPath = parser.positionalArguments().front().toStdString();
+    const Project project = readProjectOrFail(projectPath);
+    const std::string dir = descriptionDirectory(parser, defaultDir);
+    const auto processors = processorsIn(dir);
+    const int position = appliedPosition(project.microBox, processors.size());
+    if (position < 0)
+        throw CommandError("project " + projectPath + " selects no processor");
+    const ProcessorDescription description = loadProcessor(dir, processors[position]);
+
+    std::vector<std::string> includeDirs;
+    for (const QString& include : parser.values(QStringLiteral("I")))
+        includeDirs.push_back(include.toStdString());
+    const std::vector<std::string> lines = generateMakefile(settingsFor(project, description, includeDirs));
+    if (parser.isSet(QStringLiteral("o"))) {
+        saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
+        return Success;
+    }
+    for (const std::string& line : lines)
+        out << line << '\n';
+    return Success;
+}
+
+} // namespace kestrane::cli

@@ -1,0 +1,58 @@
+#include "cli/processorfiles.h"
+
+#include "cli/cli.h"
+
+#include <QDir>
+
+namespace kestrane::cli {
+
+std::string descriptionDirectory(const QCommandLineParser& parser, const std::string& defaultDir)
+{
+    if (!parser.isSet(QStringLiteral("dir")))
+        return defaultDir;
+    QString dir = QDir::toNativeSeparators(parser.value(QStringLiteral("dir")));
+    if (!dir.endsWith(QDir::separator()))
+        dir += QDir::separator();
+    return dir.toStdString();
+}
+
+std::vector<DescriptionFile> processorsIn(const std::string& dir)
+{
+    if (!QDir(QString::fromStdString(dir)).exists())
+        throw CommandError("description directory " + dir + " does not exist");
+    auto files = listDescriptionFiles(dir);
+    if (files.empty())
+        throw CommandError("no processor descriptions (*.Dat) in " + dir);
+    return files;
+}
+
+ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile& file)
+{
+    return loadDescriptionFile(dir + file.fileName);
+}
+
+ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor)
+{
+    for (const DescriptionFile& file : processorsIn(dir))
+        if (file.processor == processor)
+            return loadProcessor(dir, file);
+    throw CommandError("processor " + processor + " does not exist in " + dir);
+}
+
+bool parseArguments(QCommandLineParser& parser, const std::vector<std::string>& args, std::ostream& out)
+{
+    QStringList arguments{QStringLiteral("kestrane-cli")};
+    for (const std::string& arg : args)
+        arguments << QString::fromStdString(arg);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    parser.addOption(help);
+    if (!parser.parse(arguments))
+        throw UsageFailure(parser.errorText().toStdString(), parser.helpText().toStdString());
+    if (parser.isSet(help)) {
+        out << parser.helpText().toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestrane::cli

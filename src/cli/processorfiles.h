@@ -1,0 +1,26 @@
+#pragma once
+
+#include "micro/description.h"
+#include "micro/processorlist.h"
+
+#include <QCommandLineParser>
+
+#include <string>
+#include <vector>
+
+namespace kestrane::cli {
+
+// The description directory a command works on: --dir, else the program's directory.
+std::string descriptionDirectory(const QCommandLineParser& parser, const std::string& defaultDir);
+
+// The processors in the window's order; throws CommandError when the directory holds none.
+std::vector<DescriptionFile> processorsIn(const std::string& dir);
+
+// Loads the description of a processor named exactly as the list shows it.
+ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor);
+ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile& file);
+
+// Parses the arguments or throws UsageFailure; handles --help by printing and returning false.
+bool parseArguments(QCommandLineParser& parser, const std::vector<std::string>& args, std::ostream& out);
+
+} // namespace kestrane::cli

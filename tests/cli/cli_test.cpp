@@ -1,0 +1,175 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sstream>
+
+namespace {
+
+const std::string Descriptions = std::string(KESTRANE_TEST_DATA) + "/descriptions/";
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result cli(std::vector<std::string> args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = kestrane::cli::run(args, Descriptions, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+TEST(Cli, ProcessorsInTheWindowsOrder)
+{
+    const Result result = cli({"processors"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Alpha\nbeta\n");
+}
+
+TEST(Cli, FusesPrintsListThenBytes)
+{
+    const Result result = cli({"fuses", "Alpha"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(linesOf(result.out), (std::vector<std::string>{
+        " Option A", "high 255 0xFF 11111111", "low 255 0xFF 11111111", "ext 255 0xFF 11111111",
+        "lock 255 0xFF 11111111"}));
+}
+
+TEST(Cli, FusesAppliesBytesThenClicksInOrder)
+{
+    // Clicking line 0 twice walks the worked example: Option A sets low to 127, then Option B back to 255.
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--click", "0"}).out)[0], " Option B");
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--click", "0"}).out)[2], "low 127 0x7F 01111111");
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--click", "0", "--click", "0"}).out)[2], "low 255 0xFF 11111111");
+
+    const auto both = linesOf(cli({"fuses", "Alpha", "--low", "63", "--high", "0xff"}).out);
+    EXPECT_EQ(both[0], " Option A");
+    EXPECT_EQ(both[1], " Option B");
+
+    const auto lockAndExt = linesOf(cli({"fuses", "beta", "--lock", "0x3C", "--ext", "1", "--click", "0"}).out);
+    EXPECT_EQ(lockAndExt, (std::vector<std::string>{" Always here", "high 15 0x0F 00001111", "low 255 0xFF 11111111",
+                                                    "ext 1 0x01 00000001", "lock 60 0x3C 00111100"}));
+}
+
+TEST(Cli, FusesAsJson)
+{
+    const Result result = cli({"fuses", "Alpha", "--click", "0", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string& json = result.out;
+    for (const char* part : {"\"processor\": \"Alpha\"", "\"mcu\": \"atmega8\"",
+                             "\"version\": \"Alpha test description 1\"", "\" Option B\"", "\"low\": 127",
+                             "\"high\": 255", "\"ext\": 255", "\"lock\": 255"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+TEST(Cli, FailuresAreOneLineWithStatusOne)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"fuses", "Gamma"},
+        {"fuses", "alpha"},   // names are exact
+        {"fuses", "Alpha", "--low", "300"},
+        {"fuses", "Alpha", "--low", "-1"},
+        {"fuses", "Alpha", "--high", "twelve"},
+        {"fuses", "Alpha", "--click", "1"},
+        {"fuses", "Alpha", "--click", "-1"},
+        {"processors", "--dir", "/nonexistent/kestrane"},
+        {"makefile", "/nonexistent/project.Prj"},
+    };
+    for (const auto& args : cases) {
+        const Result result = cli(args);
+        EXPECT_EQ(result.status, 1) << args[1];
+        EXPECT_TRUE(result.out.empty());
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
+    EXPECT_NE(cli({"fuses", "Gamma"}).err.find("Gamma"), std::string::npos);
+    EXPECT_NE(cli({"fuses", "Alpha", "--low", "300"}).err.find("300"), std::string::npos);
+}
+
+TEST(Cli, UsageErrorsExitTwoWithUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"frobnicate"}, {"fuses"}, {"fuses", "Alpha", "beta"}, {"fuses", "Alpha", "--bogus"},
+        {"makefile"}, {"processors", "extra"},
+    };
+    for (const auto& args : cases) {
+        const Result result = cli(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("Usage"), std::string::npos) << result.err;
+    }
+    for (const char* command : {"processors", "fuses", "makefile"}) {
+        const Result help = cli({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("Usage"), std::string::npos);
+    }
+}
+
+TEST(Cli, MakefileFromAProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("blink.Prj");
+    writeFile(project, "[Settings]\nMicroBox=1\nProgrammer=11\nPort=4\nTarget=blink\nCCode 0=blink\nCCode 1=util\n"
+                       "ACode 0=vectors.S\n[Prog]\nProg_Flash=1\n[Fuses]\nWrite_High_Fuses=1\n0=15\n");
+    const Result result = cli({"makefile", project.toStdString(), "-I", "inc", "-I", "../lib"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = linesOf(result.out);
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("MCU = attiny13"));
+    EXPECT_TRUE(has("TARGET = blink"));
+    EXPECT_TRUE(has("SRC = blink.c"));
+    EXPECT_TRUE(has("SRC += util.c"));
+    EXPECT_TRUE(has("ASRC = vectors.S"));
+    EXPECT_TRUE(has("EXTRAINCDIRS =  \"inc\" \"../lib\""));
+    EXPECT_TRUE(has("AVRDUDE_PROGRAMMER = stk500"));
+    EXPECT_TRUE(has("AVRDUDE_PORT = com1"));
+    EXPECT_TRUE(has("AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"));
+    EXPECT_TRUE(has("AVRDUDE_FLAGS += -U hfuse:w:15:m"));
+    EXPECT_TRUE(has("#AVRDUDE_FLAGS += -U lfuse:w:255:m"));
+
+    const QString output = dir.filePath("makefile");
+    ASSERT_EQ(cli({"makefile", project.toStdString(), "-I", "inc", "-I", "../lib", "-o", output.toStdString()}).status, 0);
+    QFile saved(output);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), result.out);
+}
+
+TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
+{
+    QTemporaryDir dir;
+    const QString pastTheEnd = dir.filePath("far.Prj");
+    writeFile(pastTheEnd, "[Settings]\nMicroBox=7\nFormat=9\n");
+    const auto lines = linesOf(cli({"makefile", pastTheEnd.toStdString()}).out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MCU = atmega8"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FORMAT = ihex"), lines.end());
+
+    const QString none = dir.filePath("none.Prj");
+    writeFile(none, "[Settings]\nMicroBox=-1\n");
+    const Result result = cli({"makefile", none.toStdString()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("no processor"), std::string::npos);
+}

@@ -1,0 +1,120 @@
+// The program in a real X server: started, shown, closed as a user closes it, and its state kept.
+#include "e2ehelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+const QString WindowTitle = QStringLiteral("Kestrane 2008.05.05");
+
+// Waits until check() holds or the time runs out.
+template <class Check>
+bool waitFor(Check check, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!check()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// A display of our own: Xvfb on a free display number, with openbox managing windows.
+class VirtualDesktop {
+public:
+    bool start()
+    {
+        for (int number = 91; number < 140; ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+                || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            display = QStringLiteral(":%1").arg(number);
+            server.start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            if (server.waitForStarted(5000)
+                && waitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); }, 10000))
+                break;
+            server.kill();
+            server.waitForFinished();
+            display.clear();
+        }
+        if (display.isEmpty())
+            return false;
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start("openbox", {});
+        return windowManager.waitForStarted(5000);
+    }
+
+    ~VirtualDesktop()
+    {
+        for (QProcess* process : {&windowManager, &server}) {
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    QString display;
+    QProcessEnvironment environment;
+    QProcess server;
+    QProcess windowManager;
+};
+
+} // namespace
+
+TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
+{
+    if (!e2e::haveTools({"Xvfb", "openbox", "wmctrl", "import"}))
+        GTEST_SKIP() << "Xvfb, openbox, wmctrl or ImageMagick is missing (scripts/setup.sh installs them)";
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "no X server could be started";
+
+    QTemporaryDir programDir;
+    e2e::copyProgramFiles(programDir.path(), true);
+    const QDir dir(programDir.path());
+    ASSERT_TRUE(dir.exists("kestrane"));
+    QFile::setPermissions(dir.filePath("kestrane"), QFile::permissions(dir.filePath("kestrane")) | QFile::ExeOwner);
+
+    QProcess kestrane;
+    kestrane.setProcessEnvironment(desktop.environment);
+    kestrane.setWorkingDirectory(QDir::tempPath());   // not its own directory
+    kestrane.start(dir.filePath("kestrane"), {});
+    ASSERT_TRUE(kestrane.waitForStarted(5000));
+
+    const bool shown = waitFor([&] {
+        return e2e::run("wmctrl", {"-l"}, {}, desktop.environment, 5000).out.contains(WindowTitle);
+    }, 30000);
+    ASSERT_TRUE(shown) << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
+
+    const QString screenshot = QStringLiteral(KESTRANE_BINARY_DIR "/kestrane-desktop.png");
+    QFile::remove(screenshot);
+    e2e::run("import", {"-window", "root", screenshot}, {}, desktop.environment, 30000);
+    EXPECT_GT(QFileInfo(screenshot).size(), 1000);
+
+    EXPECT_FALSE(dir.exists("Settings.ini"));
+    e2e::run("wmctrl", {"-c", WindowTitle}, {}, desktop.environment, 5000);
+    ASSERT_TRUE(kestrane.waitForFinished(20000)) << "the window did not close";
+    EXPECT_EQ(kestrane.exitCode(), 0);
+
+    const QByteArray settings = e2e::readFile(dir.filePath("Settings.ini"));
+    const QByteArray history = e2e::readFile(dir.filePath("History.Lst"));
+    for (const char* line : {"[Settings]", "MicroBox=0", "Format=0", "Programmer=0", "Port=0", "[Prog]",
+                             "Prog_Flash=0", "[Fuses]", "Write_Low_Fuses=0", "0=255", "4=255"})
+        EXPECT_TRUE(settings.contains(line)) << line << "\n" << settings.toStdString();
+    EXPECT_TRUE(history.contains("[Past Projects]"));
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_TRUE(history.contains(QStringLiteral("%1=").arg(slot).toUtf8())) << history.toStdString();
+    // History.Lst is written before Settings.ini.
+    EXPECT_LE(QFileInfo(dir.filePath("History.Lst")).lastModified(), QFileInfo(dir.filePath("Settings.ini")).lastModified());
+}
