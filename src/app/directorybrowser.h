@@ -3,10 +3,12 @@
 #include <QWidget>
 
 class QFileSystemModel;
+class QModelIndex;
 class QTreeView;
 
 // A directory tree over the file system, rooted at the file system's root. It reports its
 // current directory as a full path without a trailing separator, except at the root.
+// The user moves it by selecting a directory in the tree.
 class DirectoryBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -16,7 +18,13 @@ public:
     // Moves the browser; throws std::runtime_error naming the directory when it does not exist.
     void setCurrentDirectory(const QString& directory);
 
+signals:
+    void currentDirectoryChanged(const QString& directory);
+
 private:
+    void follow(const QModelIndex& index);
+    void setCurrent(const QString& absolutePath);
+
     QFileSystemModel* model_ = nullptr;
     QTreeView* tree_ = nullptr;
     QString current_;
