@@ -4,7 +4,8 @@
 
 class QTextEdit;
 
-// The About dialog: created hidden at start-up, shown and hidden afterwards.
+// The About dialog: created hidden at start-up, shown and hidden afterwards. It keeps its place
+// and its text between showings.
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:

@@ -1,13 +1,44 @@
+// The port menu, the programmer diagram, the web link and the About dialog.
 #include "app/mainwindow.h"
 
-void TForm1::Lpt11Click() {}
-void TForm1::Lpt21Click() {}
-void TForm1::Lpt41Click() {}
-void TForm1::Lpt42Click() {}
-void TForm1::Comm11Click() {}
-void TForm1::Comm21Click() {}
-void TForm1::Comm31Click() {}
-void TForm1::Comm41Click() {}
-void TForm1::BitBtn2Click() {}
-void TForm1::SiteLabelClick() {}
-void TForm1::About1Click() {}
+#include "app/aboutform.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+// Positions of PortBox: the entries "lpt1" to "lpt4", then "com1" to "com4".
+enum PortPosition { Lpt1, Lpt2, Lpt3, Lpt4, Com1, Com2, Com3, Com4 };
+
+} // namespace
+
+void TForm1::Lpt11Click() { PortBox->setCurrentIndex(Lpt1); }
+void TForm1::Lpt21Click() { PortBox->setCurrentIndex(Lpt2); }
+void TForm1::Lpt41Click() { PortBox->setCurrentIndex(Lpt3); }
+void TForm1::Lpt42Click() { PortBox->setCurrentIndex(Lpt4); }
+void TForm1::Comm11Click() { PortBox->setCurrentIndex(Com1); }
+void TForm1::Comm21Click() { PortBox->setCurrentIndex(Com2); }
+void TForm1::Comm31Click() { PortBox->setCurrentIndex(Com3); }
+void TForm1::Comm41Click() { PortBox->setCurrentIndex(Com4); }
+
+void TForm1::BitBtn2Click()
+{
+    // Only the sp12 programmer has a wiring picture; every other choice gets the "none" picture.
+    QString picture = AppDir + QStringLiteral("NA.gif");
+    if (ProgrammerBox->currentText().toUpper() == QStringLiteral("SP12"))
+        picture = AppDir + QStringLiteral("SP12.gif");
+    ui().openWithShell(picture);
+}
+
+void TForm1::SiteLabelClick()
+{
+    ui().openWithShell(SiteLabel->text());
+}
+
+void TForm1::About1Click()
+{
+    AboutForm->show();
+    AboutForm->raise();
+    AboutForm->activateWindow();
+}

@@ -28,7 +28,11 @@ bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
 
 void DesktopUiServices::openWithShell(const QString& pathOrAddress)
 {
-    const QUrl url = pathOrAddress.contains("://") ? QUrl(pathOrAddress) : QUrl::fromLocalFile(pathOrAddress);
+    // An address goes to its handler as it is, anything else is a file. The handler starts on its
+    // own; when there is none, or the file is missing, openUrl fails quietly and nothing changes.
+    const QUrl url = pathOrAddress.contains(QStringLiteral("://"))
+        ? QUrl(pathOrAddress)
+        : QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
     QDesktopServices::openUrl(url);
 }
 
