@@ -1,5 +1,338 @@
-// placeholder: replaced by the INI layer
 #include "ini/inifile.h"
+
+#include "ini/inierror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include <charconv>
+
 namespace kestrane {
-IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+namespace {
+
+constexpr std::string_view Blanks = " \t\v\f";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(Blanks);
+    return text.substr(first, last - first + 1);
 }
+
+std::string folded(std::string_view name)
+{
+    std::string result(name);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+bool isQuoted(std::string_view value)
+{
+    return value.size() >= 2 && isQuote(value.front()) && value.back() == value.front();
+}
+
+std::string_view unquoted(std::string_view value)
+{
+    return isQuoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
+// The text that reads back as value: quoted when blanks at its ends or quotes around it would
+// otherwise be lost.
+std::string encoded(std::string_view value)
+{
+    const bool needsQuotes = !value.empty()
+        && (Blanks.find(value.front()) != std::string_view::npos
+            || Blanks.find(value.back()) != std::string_view::npos || isQuoted(value));
+    if (needsQuotes)
+        return '"' + std::string(value) + '"';
+    return std::string(value);
+}
+
+bool hasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+QString nativePath(const std::string& path)
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    const QString name = QString::fromStdString(path);
+    // Only ordinary files: a directory or a pipe has no lines to give (and a pipe could block).
+    if (path.empty() || !QFileInfo(name).isFile())
+        return {};
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path))
+{
+    try {
+        parse(readWholeFile(path_));
+    } catch (...) {
+        // Reading never fails: whatever could not be read counts as missing.
+        sections_.clear();
+        sectionIndex_.clear();
+        parse({});
+    }
+}
+
+IniFile IniFile::fromText(std::string_view text, std::string path)
+{
+    IniFile ini{std::string()};
+    ini.path_ = std::move(path);
+    ini.sections_.clear();
+    ini.sectionIndex_.clear();
+    ini.parse(text);
+    return ini;
+}
+
+void IniFile::parse(std::string_view text)
+{
+    sections_.emplace_back();
+    // A UTF-8 byte order mark is kept, as a line of its own, but not parsed as part of the first line.
+    if (text.starts_with(ByteOrderMark)) {
+        sections_.back().lines.push_back(Line{std::string(ByteOrderMark), {}, {}, false});
+        text.remove_prefix(ByteOrderMark.size());
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (end < text.size() && line.ends_with('\r'))
+            line.remove_suffix(1);
+        addLine(line);
+        start = end + 1;
+    }
+}
+
+void IniFile::addLine(std::string_view raw)
+{
+    const std::string_view content = trimmed(raw);
+    Section& current = sections_.back();
+
+    if (content.starts_with('[')) {
+        const auto close = content.find(']');
+        if (close != std::string_view::npos) {
+            Section section;
+            section.name = std::string(trimmed(content.substr(1, close - 1)));
+            section.header = std::string(raw);
+            sectionIndex_.try_emplace(folded(section.name), sections_.size());
+            sections_.push_back(std::move(section));
+            return;
+        }
+    }
+
+    if (content.empty()) {
+        current.trailer.emplace_back(raw);
+        return;
+    }
+    // A line that is not blank ends the blank run: those blanks sit between lines, not at the end.
+    for (std::string& blank : current.trailer)
+        current.lines.push_back(Line{std::move(blank), {}, {}, false});
+    current.trailer.clear();
+
+    Line line{std::string(raw), {}, {}, false};
+    const auto equals = content.find('=');
+    const bool keyLine = sections_.size() > 1 && !content.starts_with(';') && equals != std::string_view::npos
+        && !trimmed(content.substr(0, equals)).empty();
+    if (keyLine) {
+        line.key = std::string(trimmed(content.substr(0, equals)));
+        line.value = std::string(unquoted(trimmed(content.substr(equals + 1))));
+        current.keys.try_emplace(folded(line.key), current.lines.size());
+    }
+    current.lines.push_back(std::move(line));
+}
+
+const IniFile::Line* IniFile::findKey(std::string_view section, std::string_view key) const
+{
+    const auto foundSection = sectionIndex_.find(folded(trimmed(section)));
+    if (foundSection == sectionIndex_.end())
+        return nullptr;
+    const Section& s = sections_[foundSection->second];
+    const auto foundKey = s.keys.find(folded(trimmed(key)));
+    if (foundKey == s.keys.end())
+        return nullptr;
+    return &s.lines[foundKey->second];
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const
+{
+    const Line* line = findKey(section, key);
+    return line ? line->value : std::string(defaultValue);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const Line* line = findKey(section, key);
+    if (!line)
+        return defaultValue;
+    std::string_view text = line->value;
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-'))
+            return defaultValue;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (error != std::errc() || end != text.data() + text.size())
+        return defaultValue;
+    return value;
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::hasSection(std::string_view section) const
+{
+    return sectionIndex_.contains(folded(trimmed(section)));
+}
+
+bool IniFile::hasKey(std::string_view section, std::string_view key) const
+{
+    return findKey(section, key) != nullptr;
+}
+
+void IniFile::checkWritable(std::string_view section, std::string_view key, std::string_view value) const
+{
+    const auto refuse = [&](const std::string& what) {
+        throw IniError("Unable to write to " + nativePath(path_).toStdString() + ": " + what);
+    };
+    const std::string where = "[" + std::string(section) + "] " + std::string(key);
+    if (section.empty() || trimmed(section) != section || hasLineBreak(section)
+        || section.find_first_of("[]") != std::string_view::npos)
+        refuse("the section name \"" + std::string(section) + "\" cannot be stored in an INI file");
+    if (key.empty() || trimmed(key) != key || hasLineBreak(key) || key.find('=') != std::string_view::npos
+        || key.starts_with('[') || key.starts_with(';'))
+        refuse("the key name \"" + where + "\" cannot be stored in an INI file");
+    if (hasLineBreak(value))
+        refuse("the value of " + where + " holds a line break, which an INI file cannot store");
+}
+
+IniFile::Section& IniFile::sectionForWriting(std::string_view section)
+{
+    const auto [found, added] = sectionIndex_.try_emplace(folded(section), sections_.size());
+    if (added) {
+        Section fresh;
+        fresh.name = std::string(section);
+        fresh.header = "[" + fresh.name + "]";
+        sections_.push_back(std::move(fresh));
+    }
+    return sections_[found->second];
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    checkWritable(section, key, value);
+    Section& s = sectionForWriting(section);
+    const std::string value_(value);
+    const auto [found, added] = s.keys.try_emplace(folded(key), s.lines.size());
+    if (added) {
+        s.lines.push_back(Line{std::string(key) + "=" + encoded(value), std::string(key), value_, false});
+        return;
+    }
+    Line& line = s.lines[found->second];
+    line.raw = line.key + "=" + encoded(value);
+    line.value = value_;
+}
+
+void IniFile::writeInteger(std::string_view section, std::string_view key, int value)
+{
+    writeString(section, key, std::to_string(value));
+}
+
+void IniFile::writeBool(std::string_view section, std::string_view key, bool value)
+{
+    writeString(section, key, value ? "1" : "0");
+}
+
+void IniFile::deleteKey(std::string_view section, std::string_view key)
+{
+    const auto foundSection = sectionIndex_.find(folded(trimmed(section)));
+    if (foundSection == sectionIndex_.end())
+        return;
+    Section& s = sections_[foundSection->second];
+    const std::string name = folded(trimmed(key));
+    const auto foundKey = s.keys.find(name);
+    if (foundKey == s.keys.end())
+        return;
+    // Every copy goes, so that a later duplicate cannot take the deleted key's place.
+    for (std::size_t i = foundKey->second; i < s.lines.size(); ++i) {
+        Line& line = s.lines[i];
+        if (!line.deleted && !line.key.empty() && folded(line.key) == name)
+            line.deleted = true;
+    }
+    s.keys.erase(foundKey);
+}
+
+std::string IniFile::toText() const
+{
+    std::string text;
+    for (const Section& section : sections_) {
+        if (&section != &sections_.front())
+            text += section.header + '\n';
+        for (const Line& line : section.lines) {
+            if (!line.deleted)
+                text += line.raw + '\n';
+        }
+        for (const std::string& blank : section.trailer)
+            text += blank + '\n';
+    }
+    // The byte order mark is a line of its own in memory only.
+    if (text.starts_with(std::string(ByteOrderMark) + '\n'))
+        text.erase(ByteOrderMark.size(), 1);
+    return text;
+}
+
+void IniFile::updateFile() const
+{
+    const QString name = QString::fromStdString(path_);
+    const auto fail = [&] { throw IniError("Unable to write to " + nativePath(path_).toStdString()); };
+    if (path_.empty())
+        fail();
+
+    // A file without its owner's write permission is read-only, also for a user whom the system
+    // would let write anyway.
+    const QFileInfo existing(name);
+    if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner))
+        fail();
+
+    const std::string text = toText();
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
+        file.cancelWriting();
+        fail();
+    }
+    if (!file.commit())
+        fail();
+}
+
+} // namespace kestrane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrane {
@@ -11,6 +13,9 @@ namespace kestrane {
 // Section and key names are compared without regard to ASCII letter case. Every line that the
 // program does not change (comments, unknown sections and keys, blank lines) is written back as
 // it was read, in its place. LF and CR LF line ends are both read; the file is written with LF.
+// Blanks around names and values are not part of them; a value that begins or ends with a blank
+// is written in double quotes, and one pair of matching quotes around a value is removed on reading.
+// New keys go to the end of their section, new sections to the end of the file.
 //
 // Reading never fails: a missing file, section or key yields the caller's default. Writes change
 // the document only; updateFile() puts it on disk, replacing the previous file atomically, and
@@ -51,10 +56,29 @@ public:
     std::string toText() const;
 
 private:
-    struct Line;
+    struct Line {
+        std::string raw;     // the line as read, or as last written
+        std::string key;     // the key as spelled in the file; empty when the line holds no key
+        std::string value;   // the value as read back, quotes removed
+        bool deleted = false;
+    };
+    struct Section {
+        std::string name;                 // empty for the lines before the first section
+        std::string header;               // the "[name]" line as read; empty for the leading lines
+        std::vector<Line> lines;
+        std::vector<std::string> trailer; // blank lines at the end, kept behind new keys
+        std::unordered_map<std::string, std::size_t> keys; // folded key -> first line holding it
+    };
+
+    void parse(std::string_view text);
+    void addLine(std::string_view raw);
+    const Line* findKey(std::string_view section, std::string_view key) const;
+    Section& sectionForWriting(std::string_view section);
+    void checkWritable(std::string_view section, std::string_view key, std::string_view value) const;
+
     std::string path_;
-    std::vector<std::string> lines_;
-    // implementation detail: helpers that find sections and keys in lines_
+    std::vector<Section> sections_;                          // sections_[0]: the leading lines
+    std::unordered_map<std::string, std::size_t> sectionIndex_; // folded name -> first section
 };
 
 } // namespace kestrane
