@@ -36,6 +36,8 @@ struct Project {
     bool writeExtFuse = false;
     bool writeBootFuse = false;
     FuseBytes fuses{255, 255, 255, 255, 255};
+
+    bool operator==(const Project&) const = default;
 };
 
 // Reading never fails; missing keys take their defaults.

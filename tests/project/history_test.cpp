@@ -1,0 +1,66 @@
+#include "ini/inierror.h"
+#include "project/history.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using kestrane::PastProjectList;
+
+namespace {
+
+TEST(History, MoveToFrontWalk)
+{
+    const struct {
+        const char* what;
+        PastProjectList before;
+        std::string name;
+        PastProjectList after;
+    } cases[] = {
+        {"name in slot 0", {"N", "A", "B", "C", "D", "E"}, "N", {"N", "A", "B", "C", "D", "E"}},
+        {"name in slot 3", {"A", "B", "C", "N", "D", "E"}, "N", {"N", "A", "B", "C", "D", "E"}},
+        {"name in slot 5", {"A", "B", "C", "D", "E", "N"}, "N", {"N", "A", "B", "C", "D", "E"}},
+        {"name in no slot", {"A", "B", "C", "D", "E", "F"}, "N", {"N", "A", "B", "C", "D", "E"}},
+        {"neighbours alike", {"A", "B", "B", "C", "D", "E"}, "N", {"N", "A", "B", "C", "D", "E"}},
+        {"alike before name", {"A", "A", "N", "C", "D", "E"}, "N", {"N", "A", "N", "C", "D", "E"}},
+        {"start, empty list", {"", "", "", "", "", ""}, "", {"", "", "", "", "", ""}},
+        {"start, two paths", {"P1", "P2", "", "", "", ""}, "", {"", "P1", "P2", "", "", ""}},
+        {"start, six paths", {"P1", "P2", "P3", "P4", "P5", "P6"}, "", {"", "P1", "P2", "P3", "P4", "P5"}},
+        {"load after start", {"", "P1", "P2", "P3", "P4", "P5"}, "N", {"N", "", "P1", "P2", "P3", "P4"}},
+        {"next start merges", {"N", "", "P1", "P2", "P3", "P4"}, "", {"", "N", "P1", "P2", "P3", "P4"}},
+        {"partly filled", {"P1", "", "", "", "", ""}, "N", {"N", "P1", "", "", "", ""}},
+        {"letter case counts", {"/a/X.Prj", "B", "", "", "", ""}, "/a/x.Prj", {"/a/x.Prj", "/a/X.Prj", "B", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        PastProjectList entries = c.before;
+        kestrane::moveToFront(entries, c.name);
+        EXPECT_EQ(entries, c.after) << c.what;
+    }
+}
+
+TEST(History, FileHoldsAllSixSlots)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/History.Lst").toStdString();
+    EXPECT_EQ(kestrane::loadHistoryFile(path), PastProjectList{});
+
+    const PastProjectList entries{"/p/a.Prj", "", "/p/b & c.Prj", "", "", "/p/z.Prj"};
+    kestrane::saveHistoryFile(path, entries);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              "[Past Projects]\n0=/p/a.Prj\n1=\n2=/p/b & c.Prj\n3=\n4=\n5=/p/z.Prj\n");
+    EXPECT_EQ(kestrane::loadHistoryFile(path), entries);
+
+    EXPECT_THROW(kestrane::saveHistoryFile((dir.path() + "/missing/History.Lst").toStdString(), entries),
+                 kestrane::IniError);
+}
+
+TEST(History, Captions)
+{
+    EXPECT_EQ(kestrane::historyCaption(0, "/home/me/a.Prj"), "0) /home/me/a.Prj");
+    EXPECT_EQ(kestrane::historyCaption(3, ""), "3) ");
+}
+
+} // namespace

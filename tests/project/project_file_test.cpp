@@ -1,0 +1,160 @@
+#include "ini/inierror.h"
+#include "ini/inifile.h"
+#include "project/project.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+using kestrane::IniFile;
+using kestrane::Project;
+
+namespace {
+
+std::string readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
+}
+
+void writeBytes(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+Project everyKeySet()
+{
+    Project p;
+    p.microBox = 2;
+    p.format = 1;
+    p.optimize = 4;
+    p.cStandard = 3;
+    p.programmer = 11;
+    p.port = -1;
+    p.target = "main";
+    p.targetDirectory = "/home/me/blink/";
+    p.cFiles = {"uart", "timer"};
+    p.asmFiles = {"isr"};
+    p.writeFlash = p.writeEeprom = p.runAfterProgramming = true;
+    p.enableCycleCounter = p.disableAutoVerify = p.increaseVerbosity = true;
+    p.writeLowFuse = p.writeHighFuse = p.writeExtFuse = p.writeBootFuse = true;
+    p.fuses = {0xD9, 0xE1, 0x3F, 0xFD, 0};
+    return p;
+}
+
+TEST(ProjectFile, RoundTripThroughARealFileInTheFileOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/blink.Prj";
+    const Project saved = everyKeySet();
+    kestrane::saveProjectFile(path.toStdString(), saved);
+
+    EXPECT_EQ(readBytes(path), "[Settings]\n"
+                               "MicroBox=2\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\nPort=-1\n"
+                               "Target=main\nTargDir=/home/me/blink/\n"
+                               "CCode 0=uart\nCCode 1=timer\nACode 0=isr\n"
+                               "[Prog]\n"
+                               "Prog_Flash=1\nProg_EEProm=1\nRun_After_Prog=1\nEnable_Cycle_Counter=1\n"
+                               "Disable_Auto_Verify=1\nIncreace_Verbosity=1\n"
+                               "[Fuses]\n"
+                               "Write_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=1\nWrite_Boot_Fuses=1\n"
+                               "0=217\n1=225\n2=63\n3=253\n4=0\n");
+    EXPECT_EQ(kestrane::loadProjectFile(path.toStdString()), saved);
+}
+
+TEST(ProjectFile, EmptyOrMissingFileGivesTheDefaults)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.path() + "/empty.Prj";
+    writeBytes(empty, "");
+    for (const QString& path : {empty, dir.path() + "/missing.Prj"}) {
+        const Project p = kestrane::loadProjectFile(path.toStdString());
+        EXPECT_EQ(p, Project{});
+        EXPECT_EQ(p.targetDirectory, "/");
+        EXPECT_EQ(p.fuses, (kestrane::FuseBytes{255, 255, 255, 255, 255}));
+        EXPECT_FALSE(p.writeFlash);
+    }
+}
+
+TEST(ProjectFile, SomeKeysInAnyLetterCase)
+{
+    const Project p = kestrane::readProject(IniFile::fromText("[SETTINGS]\r\nmicrobox=3\r\nTARGDIR=\r\n"
+                                                              "[prog]\r\nPROG_FLASH=1\r\n"
+                                                              "[fuses]\r\n1=7\r\n"));
+    Project expected;
+    expected.microBox = 3;
+    expected.targetDirectory = "";
+    expected.writeFlash = true;
+    expected.fuses[1] = 7;
+    EXPECT_EQ(p, expected);
+}
+
+TEST(ProjectFile, FuseBytesKeepTheLowEightBits)
+{
+    const Project p = kestrane::readProject(IniFile::fromText("[Fuses]\n0=300\n1=-1\n2=abc\n3=256\n4=-256\n"));
+    EXPECT_EQ(p.fuses, (kestrane::FuseBytes{44, 255, 255, 0, 0}));
+}
+
+TEST(ProjectFile, ListGapsCloseUpAndOnlyKeys0To255AreRead)
+{
+    const Project p = kestrane::readProject(IniFile::fromText("[Settings]\n"
+                                                              "CCode 9=second\nCCode 5=\nCCode 2=first\n"
+                                                              "CCode 256=never\nCCode 255=last\n"
+                                                              "ACode 1=only\nACode 02=leading zero\n"));
+    EXPECT_EQ(p.cFiles, (std::vector<std::string>{"first", "second", "last"}));
+    EXPECT_EQ(p.asmFiles, (std::vector<std::string>{"only"}));
+}
+
+// A save changes only the project's keys; list keys a reader would see from an earlier, longer
+// list are cleared.
+TEST(ProjectFile, SavingIntoAnExistingFileKeepsForeignLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/old.Prj";
+    std::string old = "; written by hand\n[Settings]\nMicroBox=1\nNotes=keep\n";
+    for (int i = 0; i < 200; ++i)
+        old += "CCode " + std::to_string(i) + "=file" + std::to_string(i) + "\n";
+    old += "CCode 256=beyond the reader\n[Extra]\nx=1\n";
+    writeBytes(path, old);
+
+    Project p;
+    p.cFiles = {"a"};
+    kestrane::saveProjectFile(path.toStdString(), p);
+
+    const std::string text = readBytes(path);
+    EXPECT_EQ(text.rfind("; written by hand\n[Settings]\nMicroBox=0\nNotes=keep\nCCode 256=beyond the reader\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("[Extra]\nx=1\n"), std::string::npos);
+    EXPECT_EQ(kestrane::loadProjectFile(path.toStdString()).cFiles, std::vector<std::string>{"a"});
+}
+
+TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/locked.Prj";
+    writeBytes(path, "[Settings]\nTarget=old\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    try {
+        kestrane::saveProjectFile(path.toStdString(), everyKeySet());
+        FAIL() << "no error";
+    } catch (const kestrane::IniError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + QDir::toNativeSeparators(path).toStdString());
+    }
+    EXPECT_EQ(readBytes(path), "[Settings]\nTarget=old\n");
+
+    // A name the file cannot hold is refused before anything reaches the disk.
+    const QString other = dir.path() + "/other.Prj";
+    writeBytes(other, "[Settings]\nTarget=old\n");
+    Project odd;
+    odd.cFiles = {"two\nlines"};
+    EXPECT_THROW(kestrane::saveProjectFile(other.toStdString(), odd), kestrane::IniError);
+    EXPECT_EQ(readBytes(other), "[Settings]\nTarget=old\n");
+}
+
+} // namespace
