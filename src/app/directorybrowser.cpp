@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -27,10 +28,31 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     layout->addWidget(tree_);
 
     setCurrent(QDir::currentPath());
-    tree_->setCurrentIndex(model_->index(QDir::currentPath()));
+    reveal(QDir::currentPath());
     // Mouse and keyboard alike move the current item; the browser follows it.
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { follow(current); });
+    // The model reads directories in the background and sorts them afterwards: once the way to
+    // the current directory is there and in order, bring it into view.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (!QDir::fromNativeSeparators(current_).startsWith(loaded))
+            return;
+        QTimer::singleShot(0, this, &DirectoryBrowser::scrollToCurrent);
+    });
+}
+
+void DirectoryBrowser::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Scrolling while hidden has no height to centre in.
+    QTimer::singleShot(0, this, &DirectoryBrowser::scrollToCurrent);
+}
+
+void DirectoryBrowser::scrollToCurrent()
+{
+    const QModelIndex index = model_->index(QDir::fromNativeSeparators(current_));
+    if (index.isValid())
+        tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 QString DirectoryBrowser::currentDirectory() const
@@ -46,15 +68,20 @@ void DirectoryBrowser::setCurrentDirectory(const QString& directory)
     if (!info.isDir())
         throw std::runtime_error(("Invalid path: directory " + directory + " does not exist").toStdString());
     const QString path = info.absoluteFilePath();
+    reveal(path);
+    setCurrent(path);
+}
+
+void DirectoryBrowser::reveal(const QString& absolutePath)
+{
     // A directory the tree does not list (a hidden one) leaves the tree with no current item,
     // so that any click on it moves the browser again.
-    const QModelIndex index = model_->index(path);
+    const QModelIndex index = model_->index(absolutePath);
     tree_->setCurrentIndex(index);
     if (index.isValid()) {
         tree_->expand(index);
-        tree_->scrollTo(index);
+        tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
-    setCurrent(path);
 }
 
 void DirectoryBrowser::follow(const QModelIndex& index)

@@ -21,8 +21,13 @@ public:
 signals:
     void currentDirectoryChanged(const QString& directory);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void scrollToCurrent();
     void follow(const QModelIndex& index);
+    void reveal(const QString& absolutePath);
     void setCurrent(const QString& absolutePath);
 
     QFileSystemModel* model_ = nullptr;
