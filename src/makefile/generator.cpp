@@ -1,2 +1,216 @@
-// placeholder: replaced by the generator
 #include "makefile/generator.h"
+
+#include "makefile/template.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace kestrane {
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view LineEnd = "\r\n";
+#else
+constexpr std::string_view LineEnd = "\n";
+#endif
+
+// A text with any of these in it would split its makefile line in two (or, for the
+// Unicode separators, be split by the window that shows the makefile).
+constexpr std::array<std::string_view, 5> LineBreaks{"\n", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+
+const std::string& oneLine(const std::string& text)
+{
+    for (std::string_view lineBreak : LineBreaks)
+        if (text.find(lineBreak) != std::string::npos)
+            throw std::runtime_error("\"" + text + "\" cannot go into a makefile: it holds a line break.");
+    return text;
+}
+
+// The list boxes hold file names without their suffix; make needs it to find the file and
+// its rule. A C file gets ".c", an assembler file ".s" unless it already ends in ".S" or ".s".
+std::string cSource(const std::string& entry)
+{
+    return entry.ends_with(".c") ? entry : entry + ".c";
+}
+
+std::string assemblerSource(const std::string& entry)
+{
+    return entry.ends_with(".S") || entry.ends_with(".s") ? entry : entry + ".s";
+}
+
+// The makefile being built and the position where the next line goes in.
+class MakefileText {
+public:
+    explicit MakefileText(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    // Moves the insertion point to the last line beginning with the key; to 0 when none does.
+    void findLine(std::string_view key)
+    {
+        at_ = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            if (std::string_view(lines_[i]).starts_with(key))
+                at_ = i;
+    }
+
+    void addLine(std::string text)
+    {
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at_), std::move(text));
+        ++at_;
+    }
+
+    // An option that is off stays in the makefile, commented out.
+    void addOption(bool active, const std::string& text) { addLine(active ? text : "#" + text); }
+
+    void replaceLine(std::string text)
+    {
+        if (at_ < lines_.size())
+            lines_[at_] = std::move(text);
+        else
+            lines_.push_back(std::move(text));
+        ++at_;
+    }
+
+    // The files of one list: the first in place of the line "<variable> =", the others below
+    // it, each as "<variable> += <file>". An empty list leaves the line as it is.
+    void putList(const std::string& variable, const std::vector<std::string>& files,
+                 std::string (*withSuffix)(const std::string&))
+    {
+        findLine(variable + " =");
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string file = withSuffix(oneLine(files[i]));
+            if (i == 0)
+                replaceLine(variable + " = " + file);
+            else
+                addLine(variable + " += " + file);
+        }
+    }
+
+    std::vector<std::string>& lines() { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t at_ = 0;
+};
+
+std::string includeDirectories(const std::vector<std::string>& directories)
+{
+    std::string line = "EXTRAINCDIRS = ";
+    for (const std::string& directory : directories)
+        line += " \"" + oneLine(directory) + "\"";
+    return line;
+}
+
+void replaceAssignments(std::vector<std::string>& lines, const MakefileSettings& s)
+{
+    const std::array<std::pair<std::string_view, std::string>, 6> replacements{{
+        {"MCU =", "MCU = " + oneLine(s.microName)},
+        {"FORMAT =", "FORMAT = " + oneLine(s.format)},
+        {"TARGET =", "TARGET = " + oneLine(s.target)},
+        {"CSTANDARD =", "CSTANDARD = -std=" + oneLine(s.cStandard)},
+        {"OPT =", "OPT = " + oneLine(s.optimize)},
+        {"EXTRAINCDIRS =", includeDirectories(s.includeDirs)},
+    }};
+    for (std::string& line : lines) {
+        for (const auto& [key, replacement] : replacements) {
+            if (std::string_view(line).starts_with(key)) {
+                line = replacement;
+                break;
+            }
+        }
+    }
+}
+
+// The avrdude settings, in place of the template's empty "AVRDUDE_FLAGS =".
+void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
+{
+    text.findLine("AVRDUDE_FLAGS =");
+    text.addLine(" ");
+    text.replaceLine("AVRDUDE_PROGRAMMER = " + oneLine(s.programmer));
+    text.addLine(" ");
+    text.addLine("AVRDUDE_PORT = " + oneLine(s.port));
+    text.addLine(" ");
+    text.addLine("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)");
+    text.addLine(" ");
+    text.addLine("# Uncomment the following if you do /not/ wish a verification to be");
+    text.addLine("# performed after programming the device.");
+    text.addOption(s.disableAutoVerify, "AVRDUDE_FLAGS += -V");
+    text.addLine(" ");
+    text.addLine("# Writing the flash data");
+    text.addOption(s.writeFlash, "AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex");
+    text.addLine(" ");
+    text.addLine("# Writing the eeprom data");
+    text.addOption(s.writeEeprom, "AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep");
+    text.addLine(" ");
+    text.addLine("# Increase verbosity level.  Please use this when submitting bug");
+    text.addLine(std::string("# reports about avrdude. See <") + AvrdudePageAddress + ">");
+    text.addLine("# to submit bug reports.");
+    text.addOption(s.increaseVerbosity, "AVRDUDE_FLAGS += -v -v");
+    text.addLine(" ");
+    text.addLine("# Run processor after programming");
+    text.addOption(s.runAfterProgramming, "AVRDUDE_FLAGS += -E noreset");
+    text.addLine(" ");
+    text.addLine("# Uncomment the following if you want avrdudes erase cycle counter.");
+    text.addLine("# Note that this counter needs to be initialized first using -Yn,");
+    text.addLine("# see avrdude manual.");
+    text.addOption(s.enableCycleCounter, "AVRDUDE_ERASE_COUNTER = -y");
+    text.addLine(" ");
+    text.addLine("# Write the Low fuse");
+    text.addOption(s.writeLowFuse, "AVRDUDE_FLAGS += -U lfuse:w:" + oneLine(s.lowFuse) + ":m");
+    text.addLine(" ");
+    text.addLine("# Write the High fuse");
+    text.addOption(s.writeHighFuse, "AVRDUDE_FLAGS += -U hfuse:w:" + oneLine(s.highFuse) + ":m");
+    text.addLine(" ");
+    text.addLine("# Write the Extended fuse");
+    text.addOption(s.writeExtFuse, "AVRDUDE_FLAGS += -U efuse:w:" + oneLine(s.extFuse) + ":m");
+    text.addLine(" ");
+    text.addLine("# Write the Extended fuse");
+    text.addOption(s.writeBootFuse, "AVRDUDE_WRITE_LOCK += -U lock:w:" + oneLine(s.bootFuse) + ":m");
+    text.addLine(" ");
+}
+
+[[noreturn]] void cannotCreate(const std::string& path)
+{
+    throw std::runtime_error("Cannot create file "
+                             + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString());
+}
+
+} // namespace
+
+std::vector<std::string> generateMakefile(const MakefileSettings& settings)
+{
+    MakefileText text(makefileTemplate());
+    replaceAssignments(text.lines(), settings);
+    text.putList("SRC", settings.cFiles, cSource);
+    text.putList("ASRC", settings.asmFiles, assemblerSource);
+    putAvrdudeBlock(text, settings);
+    return std::move(text.lines());
+}
+
+void saveMakefile(const std::string& path, const std::vector<std::string>& lines)
+{
+    const QString fileName = QString::fromStdString(path);
+    // Replacing goes through a new file renamed over the old one, which would get past a
+    // read-only file; such a file is refused as the system would refuse to open it.
+    const QFileInfo existing(fileName);
+    if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner))
+        cannotCreate(path);
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        cannotCreate(path);
+    for (const std::string& line : lines) {
+        file.write(line.data(), static_cast<qint64>(line.size()));
+        file.write(LineEnd.data(), static_cast<qint64>(LineEnd.size()));
+    }
+    if (!file.commit())
+        cannotCreate(path);
+}
+
+} // namespace kestrane

@@ -1,0 +1,179 @@
+// A generated makefile against the real tool chain: Debian's avr-gcc builds a small C and
+// assembler project with it, and its "program" goal hands avrdude what the settings say.
+#include "makefile/generator.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kestrane::MakefileSettings;
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct MakeRun {
+    int exitCode = -1;
+    QString output;
+};
+
+// MicroName is "no name" until a processor description is loaded; the processor comes in as
+// a command-line variable, which overrides the makefile's own MCU line.
+MakeRun make(const QString& directory, const QStringList& goals)
+{
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("make"), QStringList{QStringLiteral("MCU=atmega328p")} + goals);
+    if (!process.waitForFinished(300000))
+        return {-1, QStringLiteral("make did not finish")};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll())};
+}
+
+// Intel HEX: every record well formed with a correct checksum, data present, an end record last.
+void expectSaneIntelHex(const QByteArray& hex, int minimumDataBytes)
+{
+    const QList<QByteArray> records = hex.trimmed().split('\n');
+    ASSERT_FALSE(records.isEmpty());
+    int dataBytes = 0;
+    for (QByteArray record : records) {
+        record = record.trimmed();
+        ASSERT_TRUE(record.startsWith(':')) << record.toStdString();
+        const QByteArray bytes = QByteArray::fromHex(record.mid(1));
+        ASSERT_GE(bytes.size(), 5) << record.toStdString();
+        ASSERT_EQ(bytes.size(), 5 + static_cast<unsigned char>(bytes[0])) << record.toStdString();
+        unsigned sum = 0;
+        for (char byte : bytes)
+            sum += static_cast<unsigned char>(byte);
+        EXPECT_EQ(sum & 0xff, 0u) << "checksum of " << record.toStdString();
+        if (bytes[3] == 0)
+            dataBytes += static_cast<unsigned char>(bytes[0]);
+    }
+    EXPECT_EQ(records.last().trimmed(), ":00000001FF");
+    EXPECT_GE(dataBytes, minimumDataBytes);
+}
+
+// The avrdude command line that "make -n program" shows, split into its words.
+QStringList avrdudeCommand(const QString& makeOutput)
+{
+    for (const QString& line : makeOutput.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("avrdude ")))
+            return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return {};
+}
+
+class RealToolChain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"make", "avr-gcc", "avr-objcopy"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs the AVR tool chain)";
+        ASSERT_TRUE(project.isValid());
+        const QDir fixture(QStringLiteral(KESTRANE_TEST_DATA "/blink"));
+        for (const char* file : {"main.c", "leds.c", "add.s", "Toggle.S", "include/board.h"}) {
+            const QString name = QString::fromLatin1(file);
+            QDir().mkpath(QFileInfo(path(name)).path());
+            ASSERT_TRUE(QFile::copy(fixture.filePath(name), path(name))) << name.toStdString();
+        }
+    }
+
+    QString path(const QString& name) const { return project.filePath(name); }
+
+    // The lists as the window holds them: suffixes cut off where the window cuts them.
+    MakefileSettings settings() const
+    {
+        MakefileSettings s;
+        s.format = "ihex";
+        s.target = "main";
+        s.cStandard = "gnu99";
+        s.optimize = "s";
+        s.cFiles = {"main", "leds"};
+        s.asmFiles = {"add", "Toggle.S"};
+        s.includeDirs = {path(QStringLiteral("include")).toStdString()};
+        s.programmer = "stk500";
+        s.port = "com1";
+        s.writeFlash = true;
+        s.writeEeprom = true;
+        s.lowFuse = "228";
+        s.highFuse = "217";
+        s.extFuse = "253";
+        s.bootFuse = "63";
+        s.writeLowFuse = true;
+        s.writeHighFuse = true;
+        s.writeBootFuse = true;
+        return s;
+    }
+
+    void save(const MakefileSettings& s) const
+    {
+        kestrane::saveMakefile(path(QStringLiteral("makefile")).toStdString(), kestrane::generateMakefile(s));
+    }
+
+    QTemporaryDir project;
+};
+
+TEST_F(RealToolChain, BuildsTheFirmwareAndLeavesTheSourcesAlone)
+{
+    save(settings());
+    const MakeRun build = make(project.path(), {QStringLiteral("all")});
+    ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
+
+    expectSaneIntelHex(contentOf(path(QStringLiteral("main.hex"))), 64);
+    const QByteArray eeprom = contentOf(path(QStringLiteral("main.eep")));
+    expectSaneIntelHex(eeprom, 1);
+    EXPECT_TRUE(eeprom.startsWith(":010000005A")) << eeprom.toStdString();   // start_count at address 0
+    for (const char* name : {"obj/main.o", "obj/leds.o", "obj/add.o", "obj/Toggle.o", "main.lss", "main.sym"})
+        EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(name)))) << name;
+
+    // The assembler listings land in the object directory, never over a source.
+    const QDir fixture(QStringLiteral(KESTRANE_TEST_DATA "/blink"));
+    for (const QString name : {"add.s", "Toggle.S", "main.c"})
+        EXPECT_EQ(contentOf(path(name)), contentOf(fixture.filePath(name))) << name.toStdString();
+
+    const MakeRun clean = make(project.path(), {QStringLiteral("clean")});
+    ASSERT_EQ(clean.exitCode, 0) << clean.output.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("main.hex"))));
+    for (const QString name : {"add.s", "Toggle.S", "main.c", "leds.c"})
+        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
+}
+
+TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)
+{
+    MakefileSettings s = settings();
+    for (bool disableVerify : {false, true}) {
+        SCOPED_TRACE(disableVerify ? "verify disabled" : "verify on");
+        s.disableAutoVerify = disableVerify;
+        save(s);
+        const MakeRun dryRun = make(project.path(), {QStringLiteral("-n"), QStringLiteral("program")});
+        ASSERT_EQ(dryRun.exitCode, 0) << dryRun.output.toStdString();
+        const QStringList command = avrdudeCommand(dryRun.output);
+
+        QStringList expected{QStringLiteral("avrdude"), QStringLiteral("-p"), QStringLiteral("atmega328p"),
+                             QStringLiteral("-P"), QStringLiteral("com1"), QStringLiteral("-c"),
+                             QStringLiteral("stk500")};
+        if (disableVerify)
+            expected << QStringLiteral("-V");
+        expected << QStringLiteral("-U") << QStringLiteral("flash:w:main.hex")
+                 << QStringLiteral("-U") << QStringLiteral("eeprom:w:main.eep")
+                 << QStringLiteral("-U") << QStringLiteral("lfuse:w:228:m")
+                 << QStringLiteral("-U") << QStringLiteral("hfuse:w:217:m")
+                 << QStringLiteral("-U") << QStringLiteral("lock:w:63:m");
+        EXPECT_EQ(command, expected) << dryRun.output.toStdString();
+    }
+}
+
+} // namespace
