@@ -102,6 +102,7 @@ void TForm1::FormClose()
 {
     SaveHistory();
     SaveProject(settingsFile());
+    FuseStream.clear();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -1,13 +1,212 @@
+// Projects: the four Project menu commands, reading and writing project files, and the
+// recent-projects entries behind them.
 #include "app/mainwindow.h"
 
-void TForm1::New1Click() {}
-void TForm1::Load1Click() {}
-void TForm1::Save1Click() {}
-void TForm1::SaveAs1Click() {}
-void TForm1::MyReloadHandler() {}
-void TForm1::LoadProject(const QString&) {}
-void TForm1::SaveProject(const QString&) {}
-void TForm1::LoadHistory() {}
-void TForm1::BuildHistoryMenu() {}
-void TForm1::UpdateHistory() {}
-void TForm1::SaveHistory() {}
+#include "app/directorybrowser.h"
+#include "app/targetedit.h"
+#include "project/project.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMenu>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// -1 leaves nothing selected; a position that names no entry selects the first, as a missing
+// key does.
+int usablePosition(int stored, int count)
+{
+    if (stored == -1)
+        return -1;
+    return stored >= 0 && stored < count ? stored : 0;
+}
+
+void select(QComboBox* box, int stored)
+{
+    box->setCurrentIndex(usablePosition(stored, box->count()));
+}
+
+void fill(QListWidget* list, const std::vector<std::string>& entries)
+{
+    list->clear();
+    for (const std::string& entry : entries)
+        list->addItem(QString::fromStdString(entry));
+}
+
+std::vector<std::string> entriesOf(const QListWidget* list)
+{
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i)
+        entries.push_back(list->item(i)->text().toStdString());
+    return entries;
+}
+
+} // namespace
+
+void TForm1::New1Click()
+{
+    if (!ui().runFileDialog(this, PSaveDialogue))
+        return;
+    ProjectFileName = PSaveDialogue.fileName;
+    POpenDialog.fileName = ProjectFileName;
+    SaveProject(ProjectFileName);
+}
+
+void TForm1::Load1Click()
+{
+    if (!ui().runFileDialog(this, POpenDialog))
+        return;
+    ProjectFileName = POpenDialog.fileName;
+    PSaveDialogue.fileName = ProjectFileName;
+    LoadProject(ProjectFileName);
+}
+
+void TForm1::Save1Click()
+{
+    if (ProjectFileName.isEmpty()) {
+        New1Click();
+        return;
+    }
+    SaveProject(ProjectFileName);
+}
+
+void TForm1::SaveAs1Click()
+{
+    New1Click();
+}
+
+// A history entry loads the project it names, as Load does with a confirmed name; an empty
+// entry names none, so it asks as Load does.
+void TForm1::MyReloadHandler()
+{
+    const auto* entry = qobject_cast<const QAction*>(sender());
+    const auto found = std::find(HistoryEntries.begin(), HistoryEntries.end(), entry);
+    if (!entry || found == HistoryEntries.end()) {
+        Load1Click();
+        return;
+    }
+    const std::string& path = PastProjects[static_cast<std::size_t>(found - HistoryEntries.begin())];
+    if (path.empty()) {
+        Load1Click();
+        return;
+    }
+    ProjectFileName = QString::fromStdString(path);
+    POpenDialog.fileName = ProjectFileName;
+    PSaveDialogue.fileName = ProjectFileName;
+    LoadProject(ProjectFileName);
+}
+
+// The file is read whole first, then applied to the controls in a fixed order: a step that
+// fails (no processor to load, a directory that is gone) leaves the earlier steps applied.
+void TForm1::LoadProject(const QString& fileName)
+{
+    const kestrane::Project project = kestrane::loadProjectFile(fileName.toStdString());
+
+    MicroBox->setCurrentRow(usablePosition(project.microBox, MicroBox->count()));
+    LoadMicro();
+
+    select(FormatBox, project.format);
+    select(OptimizeBox, project.optimize);
+    select(CStdBox, project.cStandard);
+    select(ProgrammerBox, project.programmer);
+    select(PortBox, project.port);
+
+    Target->setText(QString::fromStdString(project.target));
+    TargDir = QString::fromStdString(project.targetDirectory);
+
+    ProgWFlash->setChecked(project.writeFlash);
+    ProgWEEProm->setChecked(project.writeEeprom);
+    ProgNoReset->setChecked(project.runAfterProgramming);
+    ProgECC->setChecked(project.enableCycleCounter);
+    ProgAVer->setChecked(project.disableAutoVerify);
+    ProgIVerbos->setChecked(project.increaseVerbosity);
+
+    WrLFuse->setChecked(project.writeLowFuse);
+    WrHFuse->setChecked(project.writeHighFuse);
+    WrEFuse->setChecked(project.writeExtFuse);
+    WrBFuse->setChecked(project.writeBootFuse);
+
+    FuseBytes = project.fuses;
+
+    fill(CCodeBox, project.cFiles);
+    fill(ACodeBox, project.asmFiles);
+
+    if (!TargDir.isEmpty())
+        DirectoryListBox1->setCurrentDirectory(TargDir);
+    UpdateHistory();
+    QCoreApplication::processEvents();
+    ShowFuses();
+}
+
+void TForm1::SaveProject(const QString& fileName)
+{
+    kestrane::Project project;
+    project.microBox = MicroBox->currentRow();
+    project.format = FormatBox->currentIndex();
+    project.optimize = OptimizeBox->currentIndex();
+    project.cStandard = CStdBox->currentIndex();
+    project.programmer = ProgrammerBox->currentIndex();
+    project.port = PortBox->currentIndex();
+    project.target = Target->text().toStdString();
+    project.targetDirectory = TargDir.toStdString();
+    project.writeFlash = ProgWFlash->isChecked();
+    project.writeEeprom = ProgWEEProm->isChecked();
+    project.runAfterProgramming = ProgNoReset->isChecked();
+    project.enableCycleCounter = ProgECC->isChecked();
+    project.disableAutoVerify = ProgAVer->isChecked();
+    project.increaseVerbosity = ProgIVerbos->isChecked();
+    project.writeLowFuse = WrLFuse->isChecked();
+    project.writeHighFuse = WrHFuse->isChecked();
+    project.writeExtFuse = WrEFuse->isChecked();
+    project.writeBootFuse = WrBFuse->isChecked();
+    project.fuses = FuseBytes;
+    project.cFiles = entriesOf(CCodeBox);
+    project.asmFiles = entriesOf(ACodeBox);
+
+    kestrane::saveProjectFile(fileName.toStdString(), project);
+    UpdateHistory();
+}
+
+void TForm1::LoadHistory()
+{
+    PastProjects = kestrane::loadHistoryFile(historyFile().toStdString());
+    BuildHistoryMenu();
+}
+
+void TForm1::BuildHistoryMenu()
+{
+    for (int k = 0; k < kestrane::HistorySize; ++k) {
+        const std::string caption = kestrane::historyCaption(k, PastProjects[static_cast<std::size_t>(k)]);
+        // '&' in a path is a letter of the path, not an access key.
+        auto* entry = new QAction(QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                  Project1);
+        Project1->addAction(entry);
+        connectHandler(entry, &TForm1::MyReloadHandler);
+        HistoryEntries.push_back(entry);
+    }
+}
+
+void TForm1::UpdateHistory()
+{
+    kestrane::moveToFront(PastProjects, ProjectFileName.toStdString());
+    for (QAction* entry : HistoryEntries) {
+        Project1->removeAction(entry);
+        // The entry may be the one whose click is running now.
+        entry->deleteLater();
+    }
+    HistoryEntries.clear();
+    BuildHistoryMenu();
+}
+
+void TForm1::SaveHistory()
+{
+    kestrane::saveHistoryFile(historyFile().toStdString(), PastProjects);
+}
