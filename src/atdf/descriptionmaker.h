@@ -1,0 +1,32 @@
+#pragma once
+
+#include "atdf/devicefile.h"
+
+#include <string>
+
+namespace kestrane::atdf {
+
+// Goes into every description's version text; raise it whenever the output changes.
+constexpr int ConverterVersion = 1;
+
+// The texts that warn about a click which cuts the chip off from serial programming or locks it.
+extern const char* const IspNote;
+extern const char* const DebugWireNote;
+extern const char* const LockNote;
+
+// "<device name>.Dat"
+std::string descriptionFileName(const DeviceFile& device);
+
+// The processor description of the device: version, name, factory bytes and one option per
+// line of the fuse list, byte by byte (low, high, extended, lock).
+//
+// Each byte starts with a header line. A one-bit field gives "[on]  NAME: caption" (shown while
+// the bit is 0, programmed; a click sets it to 1) and "[off] NAME: caption" (the other way round);
+// a multi-bit field without values gives such a pair per bit ("NAME bit k"). An enumerated field
+// gives per value "(*) NAME: caption", shown while the field holds the value, and "( ) NAME:
+// caption", shown while it does not, whose click sets the value; values the vendor does not list
+// get a "(*)" line only, and values that share a caption get their number added. So every
+// field shows exactly one line per value, at a fixed place.
+std::string makeDescription(const DeviceFile& device);
+
+} // namespace kestrane::atdf

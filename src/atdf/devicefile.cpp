@@ -1,0 +1,261 @@
+#include "atdf/devicefile.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace kestrane::atdf {
+
+namespace {
+
+// What the XML holds before it is checked: attribute texts, value groups by name.
+struct RawField {
+    std::string name, caption, mask, values;
+};
+struct RawRegister {
+    std::string name, initval, size;
+    std::vector<RawField> fields;
+};
+struct RawValue {
+    std::string value, caption;
+};
+struct RawModule {
+    std::vector<RawRegister> registers;
+    std::map<std::string, std::vector<RawValue>> valueGroups;
+};
+struct RawDevice {
+    std::string name, architecture;
+    int deviceCount = 0;
+    std::map<std::string, RawModule> modules;   // only FUSE and LOCKBIT
+};
+
+[[noreturn]] void fail(const std::string& path, const std::string& problem)
+{
+    throw std::runtime_error(path + ": " + problem);
+}
+
+std::string attribute(const QXmlStreamReader& xml, const char* name)
+{
+    return xml.attributes().value(QLatin1StringView(name)).toString().toStdString();
+}
+
+RawDevice readRaw(QIODevice& input, const std::string& path)
+{
+    QXmlStreamReader xml(&input);
+    RawDevice device;
+    std::vector<QString> open;   // names of the elements enclosing the current one
+    RawModule* module = nullptr;
+    std::vector<RawValue>* group = nullptr;
+
+    const auto at = [&open](std::initializer_list<const char*> names) {
+        if (open.size() != names.size())
+            return false;
+        return std::equal(names.begin(), names.end(), open.begin(),
+                          [](const char* a, const QString& b) { return b == QLatin1StringView(a); });
+    };
+
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            open.pop_back();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        open.push_back(xml.name().toString());
+        if (open.size() == 1 && open[0] != QLatin1StringView("avr-tools-device-file"))
+            fail(path, "not an AVR device file (its root element is <" + open[0].toStdString() + ">)");
+
+        // Only the device's name and the fuse and lock modules matter; the rest is passed over
+        // (still checked for being well-formed).
+        bool skip = false;
+        if (at({"avr-tools-device-file", "devices", "device"})) {
+            if (device.deviceCount++ == 0) {
+                device.name = attribute(xml, "name");
+                device.architecture = attribute(xml, "architecture");
+            }
+            skip = true;
+        } else if (at({"avr-tools-device-file", "modules", "module"})) {
+            const std::string name = attribute(xml, "name");
+            module = name == "FUSE" || name == "LOCKBIT" ? &device.modules[name] : nullptr;
+            skip = !module;
+        } else if (open.size() == 2) {
+            skip = open[1] != QLatin1StringView("devices") && open[1] != QLatin1StringView("modules");
+        }
+        if (skip) {
+            open.pop_back();
+            xml.skipCurrentElement();
+        } else if (!module) {
+            continue;
+        } else if (at({"avr-tools-device-file", "modules", "module", "register-group", "register"})) {
+            module->registers.push_back({attribute(xml, "name"), attribute(xml, "initval"), attribute(xml, "size"), {}});
+        } else if (at({"avr-tools-device-file", "modules", "module", "register-group", "register", "bitfield"})) {
+            module->registers.back().fields.push_back(
+                {attribute(xml, "name"), attribute(xml, "caption"), attribute(xml, "mask"), attribute(xml, "values")});
+        } else if (at({"avr-tools-device-file", "modules", "module", "value-group"})) {
+            group = &module->valueGroups[attribute(xml, "name")];
+        } else if (at({"avr-tools-device-file", "modules", "module", "value-group", "value"})) {
+            group->push_back({attribute(xml, "value"), attribute(xml, "caption")});
+        }
+    }
+    if (xml.hasError())
+        fail(path, "not well-formed XML: " + xml.errorString().toStdString() + " (line " +
+                       std::to_string(xml.lineNumber()) + ", column " + std::to_string(xml.columnNumber()) + ")");
+    return device;
+}
+
+// "0x1F" or "31"; nothing else.
+unsigned parseNumber(const std::string& text, const std::string& path, const std::string& what)
+{
+    bool ok = false;
+    const QString value = QString::fromStdString(text);
+    const bool hex = value.startsWith(QLatin1StringView("0x"), Qt::CaseInsensitive);
+    const unsigned number = (hex ? value.mid(2) : value).toUInt(&ok, hex ? 16 : 10);
+    if (!ok || (hex && value.size() == 2))
+        fail(path, what + " \"" + text + "\" is not a number");
+    return number;
+}
+
+RegisterKind fuseRegisterKind(const std::string& name, const std::string& path)
+{
+    if (name == "LOW")
+        return RegisterKind::Low;
+    if (name == "HIGH")
+        return RegisterKind::High;
+    if (name == "EXTENDED")
+        return RegisterKind::Extended;
+    fail(path, "fuse register " + name + " is not LOW, HIGH or EXTENDED; only classic AVRs are supported");
+}
+
+bool plainName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+BitField makeField(const RawField& raw, const RawModule& module, const std::string& registerName,
+                   const std::string& path)
+{
+    BitField field;
+    field.name = raw.name;
+    field.caption = raw.caption;
+    const std::string where = "bit field " + registerName + "." + raw.name;
+    if (!plainName(raw.name))
+        fail(path, "a bit field of register " + registerName + " has the name \"" + raw.name +
+                       "\", which is not a plain name of letters and digits");
+    field.mask = parseNumber(raw.mask, path, where + " mask");
+    if (field.mask == 0 || field.mask > 0xFF)
+        fail(path, where + " has the mask " + raw.mask + ", which is not within one byte");
+    if (raw.values.empty())
+        return field;
+
+    field.enumerated = true;
+    const auto group = module.valueGroups.find(raw.values);
+    if (group == module.valueGroups.end())
+        fail(path, where + " names the value group " + raw.values + ", which the file does not have");
+    const int shift = lowestBit(field.mask);
+    for (const RawValue& rawValue : group->second) {
+        const unsigned value = parseNumber(rawValue.value, path, where + " value");
+        if (value > 0xFF || ((value << shift) & ~field.mask) != 0)
+            fail(path, where + " value " + rawValue.value + " does not fit its mask " + raw.mask);
+        const bool repeated = std::any_of(field.values.begin(), field.values.end(),
+                                          [value](const FieldValue& v) { return v.value == value; });
+        if (repeated)
+            fail(path, where + " lists the value " + rawValue.value + " twice");
+        field.values.push_back({value, rawValue.caption});
+    }
+    return field;
+}
+
+FuseRegister makeRegister(RegisterKind kind, const RawRegister& raw, const RawModule& module, const std::string& path)
+{
+    FuseRegister reg;
+    reg.kind = kind;
+    if (!raw.size.empty() && parseNumber(raw.size, path, "register " + raw.name + " size") != 1)
+        fail(path, "register " + raw.name + " is not one byte long");
+    if (raw.initval.empty())
+        fail(path, "register " + raw.name + " gives no initial value (initval)");
+    reg.initialValue = parseNumber(raw.initval, path, "register " + raw.name + " initval");
+    if (reg.initialValue > 0xFF)
+        fail(path, "register " + raw.name + " initval " + raw.initval + " is not within one byte");
+    unsigned used = 0;
+    for (const RawField& rawField : raw.fields) {
+        BitField field = makeField(rawField, module, raw.name, path);
+        if (field.mask & used)
+            fail(path, "bit field " + raw.name + "." + field.name + " shares bits with another field");
+        used |= field.mask;
+        reg.fields.push_back(std::move(field));
+    }
+    return reg;
+}
+
+DeviceFile check(const RawDevice& raw, const std::string& path)
+{
+    if (raw.deviceCount == 0)
+        fail(path, "the file describes no device");
+    if (raw.deviceCount > 1)
+        fail(path, "the file describes more than one device");
+    if (!plainName(raw.name))
+        fail(path, "the device name \"" + raw.name + "\" is not a plain name of letters and digits");
+    if (raw.architecture != "AVR8")
+        fail(path, raw.name + " is not a classic AVR (architecture \"" + raw.architecture + "\")");
+
+    DeviceFile device;
+    device.path = path;
+    device.deviceName = raw.name;
+
+    const auto fuses = raw.modules.find("FUSE");
+    if (fuses == raw.modules.end() || fuses->second.registers.empty())
+        fail(path, raw.name + " has no fuse registers");
+    for (const RawRegister& reg : fuses->second.registers) {
+        const RegisterKind kind = fuseRegisterKind(reg.name, path);
+        const bool repeated = std::any_of(device.registers.begin(), device.registers.end(),
+                                          [kind](const FuseRegister& r) { return r.kind == kind; });
+        if (repeated)
+            fail(path, "fuse register " + reg.name + " appears twice");
+        device.registers.push_back(makeRegister(kind, reg, fuses->second, path));
+    }
+    const bool hasLow = std::any_of(device.registers.begin(), device.registers.end(),
+                                    [](const FuseRegister& r) { return r.kind == RegisterKind::Low; });
+    if (!hasLow)
+        fail(path, raw.name + " has no LOW fuse register");
+
+    const auto lock = raw.modules.find("LOCKBIT");
+    if (lock == raw.modules.end() || lock->second.registers.size() != 1 ||
+        lock->second.registers.front().name != "LOCKBIT")
+        fail(path, raw.name + " has no single LOCKBIT register");
+    device.registers.push_back(makeRegister(RegisterKind::Lock, lock->second.registers.front(), lock->second, path));
+
+    std::stable_sort(device.registers.begin(), device.registers.end(),
+                     [](const FuseRegister& a, const FuseRegister& b) { return a.kind < b.kind; });
+    return device;
+}
+
+} // namespace
+
+int lowestBit(unsigned mask)
+{
+    int bit = 0;
+    while (bit < 31 && !(mask & (1u << bit)))
+        ++bit;
+    return bit;
+}
+
+DeviceFile parseDeviceFile(QIODevice& input, const std::string& path)
+{
+    return check(readRaw(input, path), path);
+}
+
+DeviceFile readDeviceFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, "cannot be read: " + file.errorString().toStdString());
+    return parseDeviceFile(file, path);
+}
+
+} // namespace kestrane::atdf

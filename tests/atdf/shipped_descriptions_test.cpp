@@ -1,0 +1,104 @@
+// The descriptions the program ships: each loads cleanly and behaves as its texts say, and they
+// are what the converter makes of the vendor's device files.
+#include "atdf/descriptionmaker.h"
+#include "descriptionchecks.h"
+#include "micro/description.h"
+#include "micro/fuselist.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <set>
+
+#include <string>
+
+using namespace kestrane;
+
+namespace {
+
+const std::string Shipped = std::string(KESTRANE_SOURCE_DIR) + "/descriptions";
+
+std::string baseName(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+}
+
+TEST(ShippedDescriptions, AllClassicAvrsAreThere)
+{
+    const auto files = atdftest::descriptionFiles(Shipped);
+    EXPECT_GE(files.size(), 157u);
+    for (const char* name : {"ATmega328P", "ATtiny85", "AT90CAN128", "ATtiny11", "ATmega16HVBrevB", "ATmega2560"})
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Shipped + "/" + name + ".Dat"))) << name;
+}
+
+TEST(ShippedDescriptions, LoadWithTheirNameAndVersionAndNoErrorOption)
+{
+    const std::string version = ", kestrane-atdf " + std::to_string(atdf::ConverterVersion);
+    for (const std::string& path : atdftest::descriptionFiles(Shipped)) {
+        const ProcessorDescription d = loadDescriptionFile(path);
+        const std::string name = baseName(path);
+        EXPECT_EQ(d.microName, QString::fromStdString(name).toLower().toStdString()) << path;
+        EXPECT_EQ(d.version, name + ".atdf" + version) << path;
+        EXPECT_GT(d.options.size(), 10u) << path;
+        for (const TFuseRecord& option : d.options)
+            EXPECT_NE(option.Description, "Error") << path;
+    }
+}
+
+TEST(ShippedDescriptions, BehaveAsTheirTextsSay)
+{
+    // One line per value at every value of every field, and clicks that keep to their field.
+    for (const std::string& path : atdftest::descriptionFiles(Shipped)) {
+        const auto problems = atdftest::checkDescription(loadDescriptionFile(path), atdftest::factoryBytes(path));
+        if (!problems.empty())
+            ADD_FAILURE() << path << ": " << problems.size() << " problems, the first: " << problems.front();
+    }
+}
+
+TEST(ShippedDescriptions, FactoryValuesTheVendorDoesNotListAreShown)
+{
+    struct Case {
+        const char* processor;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ATtiny1634", "(*) BODLEVEL: value 7, not listed by the vendor"},
+        {"ATtiny441", "(*) BODLEVEL: value 7, not listed by the vendor"},
+        {"ATtiny841", "(*) BODLEVEL: value 7, not listed by the vendor"},
+        {"ATtiny48", "(*) SUT_CKSEL: value 0x22, not listed by the vendor"},
+        {"ATtiny88", "(*) SUT_CKSEL: value 0x22, not listed by the vendor"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Shipped + "/" + c.processor + ".Dat";
+        const auto lines = buildFuseList(loadDescriptionFile(path).options, atdftest::factoryBytes(path)).lines;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(" ") + c.line), lines.end()) << c.processor;
+    }
+}
+
+// Where the vendor's device files are at hand, the shipped descriptions must be exactly what
+// the converter makes of them now.
+TEST(ShippedDescriptions, AreUpToDateWithTheVendorFiles)
+{
+    const QString atdfDir = qEnvironmentVariableIsSet("KESTRANE_ATDF_DIR")
+                                ? qEnvironmentVariable("KESTRANE_ATDF_DIR")
+                                : QString(KESTRANE_SOURCE_DIR) + "/../shared/atdf";
+    const QStringList atdfFiles = QDir(atdfDir).entryList({"*.atdf"}, QDir::Files, QDir::Name);
+    if (atdfFiles.isEmpty())
+        GTEST_SKIP() << "no device files in " << atdfDir.toStdString() << " (set KESTRANE_ATDF_DIR)";
+
+    std::set<std::string> made;
+    for (const QString& file : atdfFiles) {
+        const atdf::DeviceFile device = atdf::readDeviceFile(QDir(atdfDir).filePath(file).toStdString());
+        const std::string shipped = Shipped + "/" + atdf::descriptionFileName(device);
+        made.insert(shipped);
+        EXPECT_TRUE(atdf::makeDescription(device) == atdftest::readWholeFile(shipped))
+            << shipped << " is out of date: run scripts/make-descriptions.sh";
+    }
+    const auto shipped = atdftest::descriptionFiles(Shipped);
+    EXPECT_EQ(made, std::set<std::string>(shipped.begin(), shipped.end()));
+}
+
+} // namespace
