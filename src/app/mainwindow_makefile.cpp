@@ -1,5 +1,92 @@
+// "Create Makefile" and "Save MakeFile": the window's controls into a makefile, and the makefile to disk.
 #include "app/mainwindow.h"
 
-void TForm1::BitBtn1Click() {}
-void TForm1::BitBtn3Click() {}
-void TForm1::MakeMakefile() {}
+#include "app/directorybrowser.h"
+#include "app/targetedit.h"
+#include "makefile/generator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace {
+
+std::string selectedText(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? std::string() : box->currentText().toStdString();
+}
+
+std::vector<std::string> entries(const QListWidget* list)
+{
+    std::vector<std::string> result;
+    result.reserve(static_cast<std::size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i)
+        result.push_back(list->item(i)->text().toStdString());
+    return result;
+}
+
+// The lines MakeEdit holds; none when it is empty. The raw text keeps every character as it
+// was put in (plain text would turn no-break spaces into blanks).
+std::vector<std::string> linesOf(const QPlainTextEdit* edit)
+{
+    const QString text = edit->document()->toRawText();
+    std::vector<std::string> lines;
+    if (text.isEmpty())
+        return lines;
+    for (const QString& line : text.split(QChar::ParagraphSeparator))
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
+} // namespace
+
+void TForm1::BitBtn1Click()
+{
+    MakeMakefile();
+}
+
+void TForm1::MakeMakefile()
+{
+    MakeEdit->clear();
+    kestrane::MakefileSettings settings;
+    settings.microName = MicroName.toStdString();
+    settings.format = selectedText(FormatBox);
+    settings.target = Target->text().toStdString();
+    settings.cStandard = selectedText(CStdBox);
+    settings.optimize = selectedText(OptimizeBox);
+    settings.includeDirs = entries(EDirBox);
+    settings.cFiles = entries(CCodeBox);
+    settings.asmFiles = entries(ACodeBox);
+    settings.programmer = selectedText(ProgrammerBox);
+    settings.port = selectedText(PortBox);
+    settings.disableAutoVerify = ProgAVer->isChecked();
+    settings.writeFlash = ProgWFlash->isChecked();
+    settings.writeEeprom = ProgWEEProm->isChecked();
+    settings.increaseVerbosity = ProgIVerbos->isChecked();
+    settings.runAfterProgramming = ProgNoReset->isChecked();
+    settings.enableCycleCounter = ProgECC->isChecked();
+    settings.lowFuse = LowFuse->text().toStdString();
+    settings.highFuse = HighFuse->text().toStdString();
+    settings.extFuse = ExtFuse->text().toStdString();
+    settings.bootFuse = BootFuse->text().toStdString();
+    settings.writeLowFuse = WrLFuse->isChecked();
+    settings.writeHighFuse = WrHFuse->isChecked();
+    settings.writeExtFuse = WrEFuse->isChecked();
+    settings.writeBootFuse = WrBFuse->isChecked();
+
+    QStringList text;
+    for (const std::string& line : kestrane::generateMakefile(settings))
+        text << QString::fromStdString(line);
+    MakeEdit->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+void TForm1::BitBtn3Click()
+{
+    SaveDialog1.initialDirectory = DirectoryListBox1->currentDirectory();
+    if (!ui().runFileDialog(this, SaveDialog1))
+        return;
+    kestrane::saveMakefile(SaveDialog1.fileName.toStdString(), linesOf(MakeEdit));
+}
