@@ -17,6 +17,11 @@ struct Chip {
     bool hasExtendedFuse;
 };
 
+void PrintTo(const Chip& chip, std::ostream* out)
+{
+    *out << chip.processor;
+}
+
 QJsonObject fusesJson(const QStringList& args)
 {
     const e2e::Run result = e2e::run(e2e::binary("kestrane-cli"), QStringList{"fuses"} + args + QStringList{"--json"});
