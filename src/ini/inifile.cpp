@@ -161,7 +161,9 @@ void IniFile::addLine(std::string_view raw)
     if (keyLine) {
         line.key = std::string(trimmed(content.substr(0, equals)));
         line.value = std::string(unquoted(trimmed(content.substr(equals + 1))));
-        current.keys.try_emplace(folded(line.key), current.lines.size());
+        std::string name = folded(line.key);
+        if (!current.keys.try_emplace(name, current.lines.size()).second)
+            current.copies[std::move(name)].push_back(current.lines.size());
     }
     current.lines.push_back(std::move(line));
 }
@@ -282,10 +284,11 @@ void IniFile::deleteKey(std::string_view section, std::string_view key)
     if (foundKey == s.keys.end())
         return;
     // Every copy goes, so that a later duplicate cannot take the deleted key's place.
-    for (std::size_t i = foundKey->second; i < s.lines.size(); ++i) {
-        Line& line = s.lines[i];
-        if (!line.deleted && !line.key.empty() && folded(line.key) == name)
-            line.deleted = true;
+    s.lines[foundKey->second].deleted = true;
+    if (const auto copies = s.copies.find(name); copies != s.copies.end()) {
+        for (const std::size_t line : copies->second)
+            s.lines[line].deleted = true;
+        s.copies.erase(copies);
     }
     s.keys.erase(foundKey);
 }

@@ -68,6 +68,7 @@ private:
         std::vector<Line> lines;
         std::vector<std::string> trailer; // blank lines at the end, kept behind new keys
         std::unordered_map<std::string, std::size_t> keys; // folded key -> first line holding it
+        std::unordered_map<std::string, std::vector<std::size_t>> copies; // later lines, same key
     };
 
     void parse(std::string_view text);
