@@ -14,10 +14,14 @@ namespace {
 
 constexpr int OptionCount = 300;
 
-// Options in groups of three over the high byte's bits, like the choices of a real processor:
-// texts of 40 to 130 characters, match lists with alternatives, exclusions and clicks.
-std::string descriptionText()
+// Options over the high byte's bits, like the choices of a real processor: texts of 40 to 130
+// characters, match lists with alternatives, exclusions and clicks. Real files leave out the keys
+// that hold "xxxxxxxx"; everyKey spells all thirteen keys of every option out.
+std::string descriptionText(bool everyKey)
 {
+    const auto key = [everyKey](const std::string& name, const std::string& value) {
+        return everyKey || value != "xxxxxxxx" ? name + "=" + value + "\n" : std::string();
+    };
     std::string text = "[Version]\nx=Bench 1.0\n[Micro]\nName=atbench\n[FuseCount]\nCount=" +
                        std::to_string(OptionCount) + "\n";
     for (int n = 0; n < OptionCount; ++n) {
@@ -30,41 +34,44 @@ std::string descriptionText()
         click[bit] = n % 2 ? 'L' : 'H';
         text += "[Fuse " + std::to_string(n) + "]\nS=Option " + std::to_string(n) + ": " +
                 std::string(static_cast<std::size_t>(30 + (n * 37) % 100), 'd') + "\n";
-        text += "FuseH=" + pattern + "," + other + "\nFuseL=xxxxxxxx\nFuseB=xxxxxxxx\nFuseE=xxxxxxxx\n";
-        text += "NFuseH=xxxxxxxx\nNFuseL=" + other + "\nNFuseB=xxxxxxxx\nNFuseE=xxxxxxxx\n";
-        text += "ClickFuseH=" + click + "\nClickFuseL=xxxxxxxx\nClickFuseB=xxxxxxxx\nClickFuseE=xxxxxxxx\n";
+        const std::string free = "xxxxxxxx";
+        text += key("FuseH", pattern + "," + other) + key("FuseL", free) + key("FuseB", free) + key("FuseE", free);
+        text += key("NFuseH", free) + key("NFuseL", other) + key("NFuseB", free) + key("NFuseE", free);
+        text += key("ClickFuseH", click) + key("ClickFuseL", free) + key("ClickFuseB", free) + key("ClickFuseE", free);
     }
     return text;
 }
 
-const std::string& descriptionFile()
+std::string descriptionFile(bool everyKey)
 {
-    static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() / "kestrane_bench_300.Dat";
-        std::ofstream(file, std::ios::binary) << descriptionText();
-        return file.string();
-    }();
-    return path;
+    const auto file = std::filesystem::temp_directory_path() /
+                      (everyKey ? "kestrane_bench_300_every_key.Dat" : "kestrane_bench_300.Dat");
+    if (!std::filesystem::exists(file))
+        std::ofstream(file, std::ios::binary) << descriptionText(everyKey);
+    return file.string();
 }
 
+// Argument 0: keys as real files hold them; 1: every key spelled out.
 void BM_LoadDescriptionFile(benchmark::State& state)
 {
+    const std::string path = descriptionFile(state.range(0) != 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(kestrane::loadDescriptionFile(descriptionFile()));
+        benchmark::DoNotOptimize(kestrane::loadDescriptionFile(path));
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_LoadDescriptionFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadDescriptionFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadParsedDescription(benchmark::State& state)
 {
-    const kestrane::IniFile ini = kestrane::IniFile::fromText(descriptionText());
+    const kestrane::IniFile ini = kestrane::IniFile::fromText(descriptionText(state.range(0) != 0));
     for (auto _ : state)
         benchmark::DoNotOptimize(kestrane::readDescription(ini));
 }
-BENCHMARK(BM_ReadParsedDescription)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadParsedDescription)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildFuseList(benchmark::State& state)
 {
-    const kestrane::FuseStream options = kestrane::loadDescriptionFile(descriptionFile()).options;
+    const kestrane::FuseStream options = kestrane::loadDescriptionFile(descriptionFile(false)).options;
     const kestrane::FuseBytes fuses{255, 255, 255, 255, 255};
     std::size_t lines = 0;
     for (auto _ : state) {
@@ -78,7 +85,7 @@ BENCHMARK(BM_BuildFuseList)->Unit(benchmark::kMicrosecond);
 
 void BM_ClickAndRebuild(benchmark::State& state)
 {
-    const kestrane::FuseStream options = kestrane::loadDescriptionFile(descriptionFile()).options;
+    const kestrane::FuseStream options = kestrane::loadDescriptionFile(descriptionFile(false)).options;
     kestrane::FuseBytes fuses{255, 255, 255, 255, 255};
     kestrane::FuseList list = kestrane::buildFuseList(options, fuses);
     for (auto _ : state) {
