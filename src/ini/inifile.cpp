@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 
 namespace kestrane {
@@ -21,19 +22,14 @@ std::string_view trimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos)
-        return {};
+        return text.substr(text.size());   // empty, but still pointing into text
     const auto last = text.find_last_not_of(Blanks);
     return text.substr(first, last - first + 1);
 }
 
-std::string folded(std::string_view name)
+char folded(char c)
 {
-    std::string result(name);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
@@ -85,6 +81,22 @@ std::string readWholeFile(const std::string& path)
 
 } // namespace
 
+std::size_t IniFile::FoldedHash::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037ull;   // FNV-1a over the folded bytes
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(folded(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool IniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+}
+
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
     try {
@@ -112,7 +124,7 @@ void IniFile::parse(std::string_view text)
     sections_.emplace_back();
     // A UTF-8 byte order mark is kept, as a line of its own, but not parsed as part of the first line.
     if (text.starts_with(ByteOrderMark)) {
-        sections_.back().lines.push_back(Line{std::string(ByteOrderMark), {}, {}, false});
+        sections_.back().lines.push_back(plainLine(std::string(ByteOrderMark)));
         text.remove_prefix(ByteOrderMark.size());
     }
     std::size_t start = 0;
@@ -139,7 +151,7 @@ void IniFile::addLine(std::string_view raw)
             Section section;
             section.name = std::string(trimmed(content.substr(1, close - 1)));
             section.header = std::string(raw);
-            sectionIndex_.try_emplace(folded(section.name), sections_.size());
+            sectionIndex_.try_emplace(section.name, sections_.size());
             sections_.push_back(std::move(section));
             return;
         }
@@ -151,30 +163,65 @@ void IniFile::addLine(std::string_view raw)
     }
     // A line that is not blank ends the blank run: those blanks sit between lines, not at the end.
     for (std::string& blank : current.trailer)
-        current.lines.push_back(Line{std::move(blank), {}, {}, false});
+        current.lines.push_back(plainLine(std::move(blank)));
     current.trailer.clear();
 
-    Line line{std::string(raw), {}, {}, false};
     const auto equals = content.find('=');
-    const bool keyLine = sections_.size() > 1 && !content.starts_with(';') && equals != std::string_view::npos
+    const bool holdsKey = sections_.size() > 1 && !content.starts_with(';') && equals != std::string_view::npos
         && !trimmed(content.substr(0, equals)).empty();
-    if (keyLine) {
-        line.key = std::string(trimmed(content.substr(0, equals)));
-        line.value = std::string(unquoted(trimmed(content.substr(equals + 1))));
-        std::string name = folded(line.key);
-        if (!current.keys.try_emplace(name, current.lines.size()).second)
-            current.copies[std::move(name)].push_back(current.lines.size());
+    if (!holdsKey) {
+        current.lines.push_back(plainLine(std::string(raw)));
+        return;
     }
+    Line line = keyLine(std::string(raw), content.data() - raw.data(), equals);
+    if (!current.keys.try_emplace(std::string(line.key()), current.lines.size()).second)
+        current.copies[std::string(line.key())].push_back(current.lines.size());
     current.lines.push_back(std::move(line));
+}
+
+IniFile::Line IniFile::plainLine(std::string raw)
+{
+    Line line;
+    line.raw = std::move(raw);
+    return line;
+}
+
+// content starts at contentStart in raw and holds '=' at equals.
+IniFile::Line IniFile::keyLine(std::string raw, std::size_t contentStart, std::size_t equals)
+{
+    Line line;
+    line.raw = std::move(raw);
+    const std::string_view text(line.raw);
+    const std::string_view content = trimmed(text.substr(contentStart));
+    const std::string_view key = trimmed(content.substr(0, equals));
+    const std::string_view value = unquoted(trimmed(content.substr(equals + 1)));
+    line.keyStart = static_cast<std::uint32_t>(key.data() - text.data());
+    line.keyLength = static_cast<std::uint32_t>(key.size());
+    line.valueStart = static_cast<std::uint32_t>(value.data() - text.data());
+    line.valueLength = static_cast<std::uint32_t>(value.size());
+    return line;
+}
+
+const IniFile::Section* IniFile::findSection(std::string_view section) const
+{
+    section = trimmed(section);
+    if (lastSection_ != 0 && FoldedEqual{}(section, lastSectionName_))
+        return &sections_[lastSection_];
+    const auto found = sectionIndex_.find(section);
+    if (found == sectionIndex_.end())
+        return nullptr;
+    lastSectionName_.assign(section);
+    lastSection_ = found->second;
+    return &sections_[found->second];
 }
 
 const IniFile::Line* IniFile::findKey(std::string_view section, std::string_view key) const
 {
-    const auto foundSection = sectionIndex_.find(folded(trimmed(section)));
-    if (foundSection == sectionIndex_.end())
+    const Section* found = findSection(section);
+    if (!found)
         return nullptr;
-    const Section& s = sections_[foundSection->second];
-    const auto foundKey = s.keys.find(folded(trimmed(key)));
+    const Section& s = *found;
+    const auto foundKey = s.keys.find(trimmed(key));
     if (foundKey == s.keys.end())
         return nullptr;
     return &s.lines[foundKey->second];
@@ -184,7 +231,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const
 {
     const Line* line = findKey(section, key);
-    return line ? line->value : std::string(defaultValue);
+    return std::string(line ? line->value() : defaultValue);
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const
@@ -192,7 +239,7 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
     const Line* line = findKey(section, key);
     if (!line)
         return defaultValue;
-    std::string_view text = line->value;
+    std::string_view text = line->value();
     if (text.starts_with('+')) {
         text.remove_prefix(1);
         if (text.starts_with('-'))
@@ -212,7 +259,7 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool defa
 
 bool IniFile::hasSection(std::string_view section) const
 {
-    return sectionIndex_.contains(folded(trimmed(section)));
+    return findSection(section) != nullptr;
 }
 
 bool IniFile::hasKey(std::string_view section, std::string_view key) const
@@ -238,7 +285,7 @@ void IniFile::checkWritable(std::string_view section, std::string_view key, std:
 
 IniFile::Section& IniFile::sectionForWriting(std::string_view section)
 {
-    const auto [found, added] = sectionIndex_.try_emplace(folded(section), sections_.size());
+    const auto [found, added] = sectionIndex_.try_emplace(std::string(section), sections_.size());
     if (added) {
         Section fresh;
         fresh.name = std::string(section);
@@ -252,15 +299,15 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
 {
     checkWritable(section, key, value);
     Section& s = sectionForWriting(section);
-    const std::string value_(value);
-    const auto [found, added] = s.keys.try_emplace(folded(key), s.lines.size());
+    const auto [found, added] = s.keys.try_emplace(std::string(key), s.lines.size());
     if (added) {
-        s.lines.push_back(Line{std::string(key) + "=" + encoded(value), std::string(key), value_, false});
+        s.lines.push_back(keyLine(std::string(key) + "=" + encoded(value), 0, key.size()));
         return;
     }
+    // The key keeps its spelling in the file.
     Line& line = s.lines[found->second];
-    line.raw = line.key + "=" + encoded(value);
-    line.value = value_;
+    const std::string spelled(line.key());
+    line = keyLine(spelled + "=" + encoded(value), 0, spelled.size());
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value)
@@ -275,11 +322,11 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 
 void IniFile::deleteKey(std::string_view section, std::string_view key)
 {
-    const auto foundSection = sectionIndex_.find(folded(trimmed(section)));
+    const auto foundSection = sectionIndex_.find(trimmed(section));
     if (foundSection == sectionIndex_.end())
         return;
     Section& s = sections_[foundSection->second];
-    const std::string name = folded(trimmed(key));
+    const std::string_view name = trimmed(key);
     const auto foundKey = s.keys.find(name);
     if (foundKey == s.keys.end())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,30 +57,55 @@ public:
     std::string toText() const;
 
 private:
+    // Names compared and hashed without regard to ASCII letter case, looked up without copying.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    template <class Value>
+    using NameMap = std::unordered_map<std::string, Value, FoldedHash, FoldedEqual>;
+
     struct Line {
         std::string raw;     // the line as read, or as last written
-        std::string key;     // the key as spelled in the file; empty when the line holds no key
-        std::string value;   // the value as read back, quotes removed
+        // Where the key (as spelled in the file) and the value (as read back, quotes removed)
+        // stand in raw; a line without a key has an empty key.
+        std::uint32_t keyStart = 0;
+        std::uint32_t keyLength = 0;
+        std::uint32_t valueStart = 0;
+        std::uint32_t valueLength = 0;
         bool deleted = false;
+
+        std::string_view key() const { return std::string_view(raw).substr(keyStart, keyLength); }
+        std::string_view value() const { return std::string_view(raw).substr(valueStart, valueLength); }
     };
+    static Line plainLine(std::string raw);
+    static Line keyLine(std::string raw, std::size_t contentStart, std::size_t equals);
     struct Section {
         std::string name;                 // empty for the lines before the first section
         std::string header;               // the "[name]" line as read; empty for the leading lines
         std::vector<Line> lines;
         std::vector<std::string> trailer; // blank lines at the end, kept behind new keys
-        std::unordered_map<std::string, std::size_t> keys; // folded key -> first line holding it
-        std::unordered_map<std::string, std::vector<std::size_t>> copies; // later lines, same key
+        NameMap<std::size_t> keys;                   // key -> first line holding it
+        NameMap<std::vector<std::size_t>> copies;    // later lines holding the same key
     };
 
     void parse(std::string_view text);
     void addLine(std::string_view raw);
     const Line* findKey(std::string_view section, std::string_view key) const;
+    const Section* findSection(std::string_view section) const;
     Section& sectionForWriting(std::string_view section);
     void checkWritable(std::string_view section, std::string_view key, std::string_view value) const;
 
     std::string path_;
     std::vector<Section> sections_;                          // sections_[0]: the leading lines
-    std::unordered_map<std::string, std::size_t> sectionIndex_; // folded name -> first section
+    NameMap<std::size_t> sectionIndex_;                      // name -> first section of that name
+    // Readers ask for one section's keys in a row: the section found last is remembered.
+    mutable std::string lastSectionName_;
+    mutable std::size_t lastSection_ = 0;
 };
 
 } // namespace kestrane

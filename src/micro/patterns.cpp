@@ -1,5 +1,6 @@
 #include "micro/patterns.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -14,11 +15,14 @@ struct Masks {
     std::int32_t second = 0;   // zero mask, or keep mask of a click
 };
 
+using Pattern = std::array<char, PatternLength>;
+constexpr Pattern FreePattern{'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+
 // A value's first eight characters; missing positions read as "x", which leaves the bit free.
-std::string eightCharacters(std::string_view value)
+Pattern eightCharacters(std::string_view value)
 {
-    std::string pattern(value.substr(0, PatternLength));
-    pattern.resize(PatternLength, 'x');
+    Pattern pattern = FreePattern;
+    value.copy(pattern.data(), PatternLength);
     return pattern;
 }
 
@@ -28,7 +32,7 @@ bool isDemandingOne(char c)
 }
 
 // Match and exclusion patterns: every letter demands a 1 bit, only "0" demands a 0 bit.
-Masks conditionMasks(std::string_view pattern)
+Masks conditionMasks(const Pattern& pattern)
 {
     Masks masks;
     for (const char c : pattern) {
@@ -66,8 +70,8 @@ void ReadFusePattern(TFuseRecord& record, int index, std::string_view value)
             else
                 rest.remove_prefix(comma + 1);
         }
-        const std::string pattern = eightCharacters(piece);
-        if (k > 0 && pattern == "xxxxxxxx") {
+        const Pattern pattern = eightCharacters(piece);
+        if (k > 0 && pattern == FreePattern) {
             // A blank alternative repeats the first, so a single pattern stands for all nine.
             record.MatchCare[k][index] = record.MatchCare[0][index];
             record.MatchZero[k][index] = record.MatchZero[0][index];
