@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/directorybrowser.h"
+#include "app/listentries.h"
 #include "app/targetedit.h"
 #include "makefile/generator.h"
 
@@ -17,15 +18,6 @@ namespace {
 std::string selectedText(const QComboBox* box)
 {
     return box->currentIndex() < 0 ? std::string() : box->currentText().toStdString();
-}
-
-std::vector<std::string> entries(const QListWidget* list)
-{
-    std::vector<std::string> result;
-    result.reserve(static_cast<std::size_t>(list->count()));
-    for (int i = 0; i < list->count(); ++i)
-        result.push_back(list->item(i)->text().toStdString());
-    return result;
 }
 
 // The lines MakeEdit holds; none when it is empty. The raw text keeps every character as it
@@ -57,9 +49,9 @@ void TForm1::MakeMakefile()
     settings.target = Target->text().toStdString();
     settings.cStandard = selectedText(CStdBox);
     settings.optimize = selectedText(OptimizeBox);
-    settings.includeDirs = entries(EDirBox);
-    settings.cFiles = entries(CCodeBox);
-    settings.asmFiles = entries(ACodeBox);
+    settings.includeDirs = listEntries(EDirBox);
+    settings.cFiles = listEntries(CCodeBox);
+    settings.asmFiles = listEntries(ACodeBox);
     settings.programmer = selectedText(ProgrammerBox);
     settings.port = selectedText(PortBox);
     settings.disableAutoVerify = ProgAVer->isChecked();

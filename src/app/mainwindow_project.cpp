@@ -3,7 +3,9 @@
 #include "app/mainwindow.h"
 
 #include "app/directorybrowser.h"
+#include "app/listentries.h"
 #include "app/targetedit.h"
+#include "project/choices.h"
 #include "project/project.h"
 
 #include <QAction>
@@ -19,18 +21,9 @@
 
 namespace {
 
-// -1 leaves nothing selected; a position that names no entry selects the first, as a missing
-// key does.
-int usablePosition(int stored, int count)
-{
-    if (stored == -1)
-        return -1;
-    return stored >= 0 && stored < count ? stored : 0;
-}
-
 void select(QComboBox* box, int stored)
 {
-    box->setCurrentIndex(usablePosition(stored, box->count()));
+    box->setCurrentIndex(kestrane::appliedPosition(stored, box->count()));
 }
 
 void fill(QListWidget* list, const std::vector<std::string>& entries)
@@ -38,15 +31,6 @@ void fill(QListWidget* list, const std::vector<std::string>& entries)
     list->clear();
     for (const std::string& entry : entries)
         list->addItem(QString::fromStdString(entry));
-}
-
-std::vector<std::string> entriesOf(const QListWidget* list)
-{
-    std::vector<std::string> entries;
-    entries.reserve(static_cast<std::size_t>(list->count()));
-    for (int i = 0; i < list->count(); ++i)
-        entries.push_back(list->item(i)->text().toStdString());
-    return entries;
 }
 
 } // namespace
@@ -110,7 +94,7 @@ void TForm1::LoadProject(const QString& fileName)
 {
     const kestrane::Project project = kestrane::loadProjectFile(fileName.toStdString());
 
-    MicroBox->setCurrentRow(usablePosition(project.microBox, MicroBox->count()));
+    MicroBox->setCurrentRow(kestrane::appliedPosition(project.microBox, MicroBox->count()));
     LoadMicro();
 
     select(FormatBox, project.format);
@@ -168,8 +152,8 @@ void TForm1::SaveProject(const QString& fileName)
     project.writeExtFuse = WrEFuse->isChecked();
     project.writeBootFuse = WrBFuse->isChecked();
     project.fuses = FuseBytes;
-    project.cFiles = entriesOf(CCodeBox);
-    project.asmFiles = entriesOf(ACodeBox);
+    project.cFiles = listEntries(CCodeBox);
+    project.asmFiles = listEntries(ACodeBox);
 
     kestrane::saveProjectFile(fileName.toStdString(), project);
     UpdateHistory();

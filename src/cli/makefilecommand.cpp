@@ -13,19 +13,10 @@ namespace kestrane::cli {
 
 namespace {
 
-// A stored position as the window applies it: -1 selects nothing, a position past the list's
-// end selects the first entry.
-int appliedPosition(int stored, std::size_t count)
-{
-    if (stored == -1)
-        return -1;
-    return stored >= 0 && static_cast<std::size_t>(stored) < count ? stored : 0;
-}
-
 template <std::size_t N>
 std::string selectedText(const std::array<std::string_view, N>& choices, int stored)
 {
-    return std::string(choiceAt(choices, appliedPosition(stored, N)));
+    return std::string(choiceAt(choices, appliedPosition(stored, static_cast<int>(N))));
 }
 
 Project readProjectOrFail(const std::string& path)
@@ -91,7 +82,7 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     const Project project = readProjectOrFail(projectPath);
     const std::string dir = descriptionDirectory(parser, defaultDir);
     const auto processors = processorsIn(dir);
-    const int position = appliedPosition(project.microBox, processors.size());
+    const int position = appliedPosition(project.microBox, static_cast<int>(processors.size()));
     if (position < 0)
         throw CommandError("project " + projectPath + " selects no processor");
     const ProcessorDescription description = loadProcessor(dir, processors[position]);

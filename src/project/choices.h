@@ -15,6 +15,15 @@ inline constexpr std::array<std::string_view, 8> PortChoices{"lpt1", "lpt2", "lp
 inline constexpr std::array<std::string_view, 12> ProgrammerChoices{
     "alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb", "pony", "sp12", "stk200", "stk500"};
 
+// A stored position as a list applies it: -1 selects nothing; a position that names no entry
+// selects the first, as a missing key does.
+constexpr int appliedPosition(int stored, int count)
+{
+    if (stored == -1)
+        return -1;
+    return stored >= 0 && stored < count ? stored : 0;
+}
+
 // The entry at a position, or the empty text when the position names none (nothing selected).
 template <std::size_t N>
 constexpr std::string_view choiceAt(const std::array<std::string_view, N>& choices, int position)
