@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
 
 // Readable failure messages for lists of lines.
 static void PrintTo(const QString& text, std::ostream* out)
@@ -197,3 +200,31 @@ TEST_F(FusePicker, NoDescriptionFilesLeaveTheInitialDisplays)
 }
 
 } // namespace
+
+// Real mouse clicks through the list's own event handling: the click rebuilds the list that
+// delivered it, and the next click still lands on the new lines.
+TEST(FusePickerMouse, ClicksThroughTheListRebuildIt)
+{
+    ProgramDir program;
+    program.write("ATmega8.Dat", pickerDescription());
+    ScriptedUi ui;
+    auto window = program.openWindow(ui);
+    window->show();
+    window->PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const auto click = [&](int row) {
+        const QRect rect = window->FuseBox->visualItemRect(window->FuseBox->item(row));
+        QTest::mouseClick(window->FuseBox->viewport(), Qt::LeftButton, {}, rect.center());
+        QApplication::processEvents();
+    };
+
+    ASSERT_EQ(lines(window->FuseBox).first(), " Option A");
+    click(0);
+    EXPECT_EQ(window->LowFuse->text(), "127");
+    EXPECT_EQ(lines(window->FuseBox).first(), " Option B");
+    click(0);
+    EXPECT_EQ(window->LowFuse->text(), "255");
+    click(2);   // the second line of the wrapped option
+    EXPECT_EQ(window->HighFuse->text(), "127");
+    EXPECT_TRUE(ui.errors.isEmpty());
+}
