@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,13 @@ void TForm1::connectHandlers()
         return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
     };
     connect(MicroBox, &QListWidget::itemClicked, this, run(&TForm1::MicroBoxClick));
+    // Choosing another processor with the keyboard loads it too, so the list never shows one
+    // processor while the makefile and the project take another. Code that selects a row
+    // itself blocks this signal and loads as it needs.
+    connect(MicroBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            guard([this] { MicroBoxClick(); });
+    });
     connect(FuseBox, &QListWidget::itemClicked, this, run(&TForm1::FuseBoxClick));
     connect(Target, &TargetEdit::doubleClicked, this, run(&TForm1::TargetDblClick));
     connect(AddCBut, &QToolButton::clicked, this, run(&TForm1::AddCButClick));
@@ -88,12 +96,15 @@ void TForm1::FormCreate()
     LoadHistory();
     ProjectFileName.clear();
 
-    MicroBox->clear();
-    for (const auto& description : kestrane::listDescriptionFiles(files.appDir)) {
-        auto* item = new QListWidgetItem(QString::fromStdString(description.processor), MicroBox);
-        item->setData(Qt::UserRole, QString::fromStdString(description.fileName));
+    {
+        const QSignalBlocker quiet(MicroBox);
+        MicroBox->clear();
+        for (const auto& description : kestrane::listDescriptionFiles(files.appDir)) {
+            auto* item = new QListWidgetItem(QString::fromStdString(description.processor), MicroBox);
+            item->setData(Qt::UserRole, QString::fromStdString(description.fileName));
+        }
+        MicroBox->setCurrentRow(MicroBox->count() > 0 ? 0 : -1);
     }
-    MicroBox->setCurrentRow(MicroBox->count() > 0 ? 0 : -1);
     LoadMicro();
     LoadProject(settingsFile());
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <string>
@@ -94,7 +95,10 @@ void TForm1::LoadProject(const QString& fileName)
 {
     const kestrane::Project project = kestrane::loadProjectFile(fileName.toStdString());
 
-    MicroBox->setCurrentRow(kestrane::appliedPosition(project.microBox, MicroBox->count()));
+    {
+        const QSignalBlocker quiet(MicroBox);   // the load below is the one this step asks for
+        MicroBox->setCurrentRow(kestrane::appliedPosition(project.microBox, MicroBox->count()));
+    }
     LoadMicro();
 
     select(FormatBox, project.format);

@@ -228,3 +228,24 @@ TEST(FusePickerMouse, ClicksThroughTheListRebuildIt)
     EXPECT_EQ(window->HighFuse->text(), "127");
     EXPECT_TRUE(ui.errors.isEmpty());
 }
+
+// Moving through the processor list with the keyboard loads each processor in turn.
+TEST(FusePickerKeyboard, ArrowKeysLoadTheProcessor)
+{
+    ProgramDir program;
+    program.write("ATmega8.Dat", pickerDescription());
+    program.write("ATtiny13.Dat", "[Version]\nx=Tiny 2\n[Micro]\nName=attiny13\n");
+    ScriptedUi ui;
+    auto window = program.openWindow(ui);
+    window->show();
+    window->MicroBox->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(window->MicroName, "atmega8");
+    QTest::keyClick(window->MicroBox, Qt::Key_Down);
+    EXPECT_EQ(window->MicroBox->currentRow(), 1);
+    EXPECT_EQ(window->MicroName, "attiny13");
+    EXPECT_EQ(window->DatVersion->toPlainText(), "Tiny 2");
+    QTest::keyClick(window->MicroBox, Qt::Key_Up);
+    EXPECT_EQ(window->MicroName, "atmega8");
+    EXPECT_TRUE(ui.errors.isEmpty());
+}
