@@ -151,6 +151,27 @@ TEST_F(RealToolChain, BuildsTheFirmwareAndLeavesTheSourcesAlone)
         EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
 }
 
+// "make clean" deletes the assembler output of C sources, but never an assembler source of the
+// project, even one named like a C source.
+TEST_F(RealToolChain, CleanKeepsAnAssemblerSourceNamedLikeACSource)
+{
+    MakefileSettings s = settings();
+    s.asmFiles.push_back("leds");   // leds.s beside leds.c
+    save(s);
+    QFile source(path(QStringLiteral("leds.s")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("; hand-written\n");
+    source.close();
+    QFile generated(path(QStringLiteral("main.s")));   // what "make main.s" leaves behind
+    ASSERT_TRUE(generated.open(QIODevice::WriteOnly));
+    generated.close();
+
+    const MakeRun clean = make(project.path(), {QStringLiteral("clean")});
+    ASSERT_EQ(clean.exitCode, 0) << clean.output.toStdString();
+    EXPECT_EQ(contentOf(path(QStringLiteral("leds.s"))), QByteArray("; hand-written\n"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("main.s"))));
+}
+
 TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)
 {
     MakefileSettings s = settings();
