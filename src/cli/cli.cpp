@@ -23,10 +23,10 @@ int runProcessors(const std::vector<std::string>& args, const std::string& defau
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Lists the processors whose descriptions lie in the directory."));
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
-    if (!parseArguments(parser, args, out))
+    if (!parseArguments(parser, "processors", args, out))
         return Success;
     if (!parser.positionalArguments().isEmpty())
-        throw UsageFailure("processors takes no arguments", parser.helpText().toStdString());
+        throw UsageFailure("processors takes no arguments", helpText(parser, "processors"));
     for (const DescriptionFile& file : processorsIn(descriptionDirectory(parser, defaultDir)))
         out << file.processor << '\n';
     return Success;

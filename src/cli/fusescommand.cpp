@@ -88,10 +88,10 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
                           QStringLiteral("N")});
     parser.addOption({QStringLiteral("click"), QStringLiteral("Click list line LINE (repeatable)."), QStringLiteral("LINE")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
-    if (!parseArguments(parser, args, out))
+    if (!parseArguments(parser, "fuses", args, out))
         return Success;
     if (parser.positionalArguments().size() != 1)
-        throw UsageFailure("fuses takes one PROCESSOR", parser.helpText().toStdString());
+        throw UsageFailure("fuses takes one PROCESSOR", helpText(parser, "fuses"));
 
     const std::string processor = parser.positionalArguments().front().toStdString();
     const ProcessorDescription description = loadProcessor(descriptionDirectory(parser, defaultDir), processor);

@@ -14,5 +14,11 @@ int main(int argc, char* argv[])
     QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (!programDir.endsWith(QDir::separator()))
         programDir += QDir::separator();
-    return kestrane::cli::run(args, programDir.toStdString(), std::cout, std::cerr);
+    const int status = kestrane::cli::run(args, programDir.toStdString(), std::cout, std::cerr);
+    // Output that scripts rely on must not end short unnoticed (a full disk, a closed pipe).
+    if (!std::cout.flush()) {
+        std::cerr << "kestrane-cli: cannot write to standard output" << std::endl;
+        return status == kestrane::cli::Success ? kestrane::cli::Failure : status;
+    }
+    return status;
 }

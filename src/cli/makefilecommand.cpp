@@ -73,10 +73,10 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("I"), QStringLiteral("Add an include directory (repeatable)."), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("o"), QStringLiteral("Write the makefile to FILE."), QStringLiteral("FILE")});
-    if (!parseArguments(parser, args, out))
+    if (!parseArguments(parser, "makefile", args, out))
         return Success;
     if (parser.positionalArguments().size() != 1)
-        throw UsageFailure("makefile takes one PROJECT", parser.helpText().toStdString());
+        throw UsageFailure("makefile takes one PROJECT", helpText(parser, "makefile"));
 
     const std::string projectPath = parser.positionalArguments().front().toStdString();
     const Project project = readProjectOrFail(projectPath);

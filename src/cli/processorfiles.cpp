@@ -39,7 +39,18 @@ ProcessorDescription loadProcessor(const std::string& dir, const std::string& pr
     throw CommandError("processor " + processor + " does not exist in " + dir);
 }
 
-bool parseArguments(QCommandLineParser& parser, const std::vector<std::string>& args, std::ostream& out)
+std::string helpText(const QCommandLineParser& parser, const std::string& command)
+{
+    // Qt names the program by its path and knows nothing of commands: the usage line says what to type.
+    QString text = parser.helpText();
+    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
+    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0)
+        text.replace(7, options - 7, QString::fromStdString("kestrane-cli " + command));
+    return text.toStdString();
+}
+
+bool parseArguments(QCommandLineParser& parser, const std::string& command, const std::vector<std::string>& args,
+                    std::ostream& out)
 {
     QStringList arguments{QStringLiteral("kestrane-cli")};
     for (const std::string& arg : args)
@@ -47,9 +58,9 @@ bool parseArguments(QCommandLineParser& parser, const std::vector<std::string>& 
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(help);
     if (!parser.parse(arguments))
-        throw UsageFailure(parser.errorText().toStdString(), parser.helpText().toStdString());
+        throw UsageFailure(parser.errorText().toStdString(), helpText(parser, command));
     if (parser.isSet(help)) {
-        out << parser.helpText().toStdString();
+        out << helpText(parser, command);
         return false;
     }
     return true;

@@ -20,7 +20,10 @@ std::vector<DescriptionFile> processorsIn(const std::string& dir);
 ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor);
 ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile& file);
 
-// Parses the arguments or throws UsageFailure; handles --help by printing and returning false.
-bool parseArguments(QCommandLineParser& parser, const std::vector<std::string>& args, std::ostream& out);
+// Parses a command's arguments or throws UsageFailure; handles --help by printing and returning false.
+bool parseArguments(QCommandLineParser& parser, const std::string& command, const std::vector<std::string>& args,
+                    std::ostream& out);
+// The command's help, its usage line naming the program and the command.
+std::string helpText(const QCommandLineParser& parser, const std::string& command);
 
 } // namespace kestrane::cli

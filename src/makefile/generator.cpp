@@ -25,11 +25,26 @@ constexpr std::string_view LineEnd = "\n";
 // Unicode separators, be split by the window that shows the makefile).
 constexpr std::array<std::string_view, 5> LineBreaks{"\n", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
 
+// The text for a message: its line breaks shown as "\n", so the message stays one line.
+std::string shownOnOneLine(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 const std::string& oneLine(const std::string& text)
 {
     for (std::string_view lineBreak : LineBreaks)
         if (text.find(lineBreak) != std::string::npos)
-            throw std::runtime_error("\"" + text + "\" cannot go into a makefile: it holds a line break.");
+            throw std::runtime_error("\"" + shownOnOneLine(text) + "\" cannot go into a makefile: it holds a line break.");
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sstream>
@@ -108,6 +109,14 @@ TEST(Cli, FailuresAreOneLineWithStatusOne)
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     }
     EXPECT_NE(cli({"fuses", "Gamma"}).err.find("Gamma"), std::string::npos);
+
+    // A text that would split a makefile line is refused in one line too.
+    QTemporaryDir dir;
+    const QString project = dir.filePath("p.Prj");
+    writeFile(project, "[Settings]\nTarget=main\n");
+    const Result refused = cli({"makefile", project.toStdString(), "-I", "a\nb"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << refused.err;
     EXPECT_NE(cli({"fuses", "Alpha", "--low", "300"}).err.find("300"), std::string::npos);
 }
 
@@ -125,8 +134,9 @@ TEST(Cli, UsageErrorsExitTwoWithUsage)
     for (const char* command : {"processors", "fuses", "makefile"}) {
         const Result help = cli({command, "--help"});
         EXPECT_EQ(help.status, 0);
-        EXPECT_NE(help.out.find("Usage"), std::string::npos);
+        EXPECT_EQ(help.out.rfind(std::string("Usage: kestrane-cli ") + command + " [options]", 0), 0) << help.out;
     }
+    EXPECT_NE(cli({"fuses"}).err.find("Usage: kestrane-cli fuses [options] PROCESSOR"), std::string::npos);
 }
 
 TEST(Cli, MakefileFromAProject)
@@ -172,4 +182,17 @@ TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
     const Result result = cli({"makefile", none.toStdString()});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("no processor"), std::string::npos);
+}
+
+// Output that cannot be written (a full disk) is a failure, not a short success.
+TEST(Cli, FailedWriteToStandardOutputIsAFailure)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(KESTRANE_BINARY_DIR "/kestrane-cli", {"processors", "--dir", QString::fromStdString(Descriptions)});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().trimmed(), "kestrane-cli: cannot write to standard output");
 }
