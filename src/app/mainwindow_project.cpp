@@ -126,6 +126,11 @@ void TForm1::LoadProject(const QString& fileName)
 
     fill(CCodeBox, project.cFiles);
     fill(ACodeBox, project.asmFiles);
+    // The fuse list and displays follow the bytes just read before anything further can fail:
+    // the makefile takes its fuse values from the displays and a save takes the bytes, so the
+    // two must not disagree when the read ends early (a directory that is gone, as a project
+    // from another system names).
+    ShowFuses();
 
     if (!TargDir.isEmpty())
         DirectoryListBox1->setCurrentDirectory(TargDir);

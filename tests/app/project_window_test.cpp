@@ -101,8 +101,9 @@ TEST_F(ProjectWindow, NoProcessorSelectedEndsTheLoadAtTheDescription)
     EXPECT_EQ(window->FormatBox->currentIndex(), 0);
 }
 
-// Moving the browser to a directory that is gone fails: what was read before stays, the history
-// and the fuse list are not refreshed.
+// Moving the browser to a directory that is gone fails: what was read before stays and the
+// history is not updated, but the fuse displays already show the bytes read, so that the
+// makefile and the next save agree.
 TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
 {
     program.write("gone.Prj", "[Settings]\nFormat=2\nTarget=main\nTargDir=/no/such/dir/\nCCode 0=uart\n"
@@ -121,7 +122,8 @@ TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
     EXPECT_EQ(window->TargDir, "/no/such/dir/");
     EXPECT_EQ(itemsOf(window->CCodeBox), QStringList{"uart"});
     EXPECT_EQ(window->FuseBytes[1], 7);
-    EXPECT_EQ(window->LowFuse->text(), "255");
+    EXPECT_EQ(window->LowFuse->text(), "7");
+    EXPECT_EQ(window->LowFuseBin->text(), "00000111");
     EXPECT_EQ(historyCaptions(*window), historyBefore);
     EXPECT_EQ(window->DirectoryListBox1->currentDirectory(), browserBefore);
 }
