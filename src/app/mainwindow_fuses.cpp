@@ -1,6 +1,8 @@
 // The processor's description and the fuse picker: loading, listing options, clicking them.
 #include "app/mainwindow.h"
 
+#include "app/listentries.h"
+
 #include "micro/description.h"
 #include "micro/fuselist.h"
 
@@ -17,8 +19,8 @@ void TForm1::MicroBoxClick()
 
 void TForm1::LoadMicro()
 {
-    const int row = MicroBox->currentRow();
-    if (row < 0 || row >= MicroBox->count())
+    const int row = selectedRow(MicroBox);
+    if (row < 0)
         throw std::runtime_error("No processor is selected (list index out of bounds).");
     const QListWidgetItem* item = MicroBox->item(row);
     // The description is read under the name the directory listing found, whatever its letter case.

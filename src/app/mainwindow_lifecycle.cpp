@@ -1,12 +1,15 @@
 // Start-up, shut-down, the error guard and the wiring of controls to their handlers.
 #include "app/mainwindow.h"
 
+#include "app/listentries.h"
 #include "app/targetedit.h"
 #include "micro/processorlist.h"
 #include "project/appfiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QListWidget>
 #include <QLabel>
@@ -40,10 +43,11 @@ void TForm1::connectHandlers()
     };
     connect(MicroBox, &QListWidget::itemClicked, this, run(&TForm1::MicroBoxClick));
     // Choosing another processor with the keyboard loads it too, so the list never shows one
-    // processor while the makefile and the project take another. Code that selects a row
-    // itself blocks this signal and loads as it needs.
-    connect(MicroBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // processor while the makefile and the project take another. A change made with a mouse
+    // button down is a click, loaded when the click completes; code that selects a row itself
+    // blocks this signal and loads as it needs.
+    connect(MicroBox, &QListWidget::itemSelectionChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton && selectedRow(MicroBox) >= 0)
             guard([this] { MicroBoxClick(); });
     });
     connect(FuseBox, &QListWidget::itemClicked, this, run(&TForm1::FuseBoxClick));
@@ -80,7 +84,9 @@ void TForm1::connectHandlers()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == SiteLabel && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == SiteLabel && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+        && SiteLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         guard([this] { SiteLabelClick(); });
         return true;
     }

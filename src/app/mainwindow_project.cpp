@@ -97,7 +97,7 @@ void TForm1::LoadProject(const QString& fileName)
 
     {
         const QSignalBlocker quiet(MicroBox);   // the load below is the one this step asks for
-        MicroBox->setCurrentRow(kestrane::appliedPosition(project.microBox, MicroBox->count()));
+        selectRow(MicroBox, kestrane::appliedPosition(project.microBox, MicroBox->count()));
     }
     LoadMicro();
 
@@ -142,7 +142,7 @@ void TForm1::LoadProject(const QString& fileName)
 void TForm1::SaveProject(const QString& fileName)
 {
     kestrane::Project project;
-    project.microBox = MicroBox->currentRow();
+    project.microBox = selectedRow(MicroBox);
     project.format = FormatBox->currentIndex();
     project.optimize = OptimizeBox->currentIndex();
     project.cStandard = CStdBox->currentIndex();

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/directorybrowser.h"
+#include "app/listentries.h"
 #include "app/targetedit.h"
 #include "project/appfiles.h"
 
@@ -49,23 +50,6 @@ QString listEntry(QString name, std::initializer_list<const char*> markers)
 
 QString cEntry(const QString& name) { return listEntry(name, {".C", ".c"}); }
 QString asmEntry(const QString& name) { return listEntry(name, {".s"}); }
-
-// The one selected position, -1 when nothing is selected.
-int selectedRow(const QListWidget* list)
-{
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void selectRow(QListWidget* list, int row)
-{
-    if (row >= 0 && row < list->count()) {
-        list->setCurrentRow(row);
-        return;
-    }
-    list->setCurrentRow(-1);
-    list->clearSelection();
-}
 
 void selectLast(QListWidget* list)
 {

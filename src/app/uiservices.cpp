@@ -10,8 +10,8 @@ bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
 {
     QFileDialog box(parent);
     box.setAcceptMode(dialog.kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(dialog.kind == FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
-    box.setNameFilter(dialog.filter + " (" + dialog.filter + ")");
+    box.setFileMode(QFileDialog::AnyFile);   // the chosen file need not exist
+    box.setNameFilter(dialog.filter);   // shown as the pattern itself, e.g. "*.c"
     // The chosen file need not exist, and replacing one is not confirmed.
     box.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialog.initialDirectory.isEmpty())

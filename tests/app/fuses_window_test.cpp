@@ -249,3 +249,26 @@ TEST(FusePickerKeyboard, ArrowKeysLoadTheProcessor)
     EXPECT_EQ(window->MicroName, "atmega8");
     EXPECT_TRUE(ui.errors.isEmpty());
 }
+
+// Tabbing into a list with nothing selected puts the focus on a row without choosing it: no
+// processor loads, and a save stores that nothing is selected.
+TEST(FusePickerKeyboard, FocusAloneChoosesNoProcessor)
+{
+    ProgramDir program;
+    program.write("ATmega8.Dat", pickerDescription());
+    program.write("none.Prj", "[Settings]\nMicroBox=-1\n");
+    ScriptedUi ui;
+    auto window = program.openWindow(ui);
+    window->show();
+    ui.answer(program.path() + "none.Prj");
+    window->guard([&] { window->Load1Click(); });
+    ASSERT_EQ(ui.errors.size(), 1);   // no processor to load
+    const QString version = window->DatVersion->toPlainText();
+    window->FuseBytes[1] = 7;   // bytes a reload would reset
+
+    window->MicroBox->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->MicroBox->selectedItems().isEmpty());
+    EXPECT_EQ(window->DatVersion->toPlainText(), version);
+    EXPECT_EQ(window->FuseBytes[1], 7);
+}
