@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QListWidget>
@@ -62,6 +63,7 @@ void TForm1::connectHandlers()
     connect(BitBtn2, &QPushButton::clicked, this, run(&TForm1::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, run(&TForm1::BitBtn3Click));
     SiteLabel->installEventFilter(this);
+    FuseBox->installEventFilter(this);   // Enter or Space clicks the line the keyboard is on
 
     connectHandler(New1, &TForm1::New1Click);
     connectHandler(Load1, &TForm1::Load1Click);
@@ -89,6 +91,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         && SiteLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         guard([this] { SiteLabelClick(); });
         return true;
+    }
+    if (watched == FuseBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            guard([this] { FuseBoxClick(); });
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -15,7 +15,8 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::string_view Blanks = " \t\v\f";
+// A lone CR (a CR LF file cut between the two) is a blank too, not part of a value.
+constexpr std::string_view Blanks = " \t\v\f\r";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view text)

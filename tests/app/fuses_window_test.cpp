@@ -272,3 +272,22 @@ TEST(FusePickerKeyboard, FocusAloneChoosesNoProcessor)
     EXPECT_EQ(window->DatVersion->toPlainText(), version);
     EXPECT_EQ(window->FuseBytes[1], 7);
 }
+
+// Enter clicks the line the keyboard rests on; moving with the arrows alone changes nothing.
+TEST(FusePickerKeyboard, EnterClicksTheCurrentLine)
+{
+    ProgramDir program;
+    program.write("ATmega8.Dat", pickerDescription());
+    ScriptedUi ui;
+    auto window = program.openWindow(ui);
+    window->show();
+    window->PageControl1->setCurrentIndex(1);
+    window->FuseBox->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(window->FuseBox, Qt::Key_Down);
+    QTest::keyClick(window->FuseBox, Qt::Key_Down);   // onto the wrapped option
+    EXPECT_EQ(window->HighFuse->text(), "255");
+    QTest::keyClick(window->FuseBox, Qt::Key_Return);
+    EXPECT_EQ(window->HighFuse->text(), "127");
+    EXPECT_EQ(lines(window->FuseBox).size(), 1);
+}

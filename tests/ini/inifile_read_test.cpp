@@ -70,6 +70,14 @@ TEST(IniRead, NamesIgnoreLetterCaseAndSurroundingBlanks)
     EXPECT_FALSE(ini.hasKey("Past Projects", "CCode  3"));
 }
 
+// A CR LF file cut between its CR and LF still reads its last value.
+TEST(IniRead, LastLineEndingInALoneCarriageReturn)
+{
+    const IniFile ini = IniFile::fromText("[FuseCount]\r\nCount=3\r");
+    EXPECT_EQ(ini.readInteger("FuseCount", "Count", 0), 3);
+    EXPECT_EQ(ini.toText(), "[FuseCount]\nCount=3\r\n");
+}
+
 TEST(IniRead, FirstSectionAndFirstKeyWinOverDuplicates)
 {
     const IniFile ini = IniFile::fromText("[A]\nk=1\nk=2\n[B]\nk=3\n[a]\nk=4\nj=5\n");
