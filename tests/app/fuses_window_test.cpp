@@ -201,17 +201,30 @@ TEST_F(FusePicker, NoDescriptionFilesLeaveTheInitialDisplays)
 
 } // namespace
 
-// Real mouse clicks through the list's own event handling: the click rebuilds the list that
-// delivered it, and the next click still lands on the new lines.
-TEST(FusePickerMouse, ClicksThroughTheListRebuildIt)
-{
+// The window shown on screen, for input through the widgets' own event handling.
+class ShownPicker : public ::testing::Test {
+protected:
+    // Shows the window on a page with the keyboard in the processor list (page 0) or the fuse list.
+    void open(int page)
+    {
+        program.write("ATmega8.Dat", pickerDescription());
+        window = program.openWindow(ui);
+        window->show();
+        window->PageControl1->setCurrentIndex(page);
+        (page == 0 ? static_cast<QWidget*>(window->MicroBox) : window->FuseBox)->setFocus();
+        QApplication::processEvents();
+    }
+
     ProgramDir program;
-    program.write("ATmega8.Dat", pickerDescription());
     ScriptedUi ui;
-    auto window = program.openWindow(ui);
-    window->show();
-    window->PageControl1->setCurrentIndex(1);
-    QApplication::processEvents();
+    std::unique_ptr<TForm1> window;
+};
+
+// Real mouse clicks: the click rebuilds the list that delivered it, and the next click still
+// lands on the new lines.
+TEST_F(ShownPicker, MouseClicksThroughTheListRebuildIt)
+{
+    open(1);
     const auto click = [&](int row) {
         const QRect rect = window->FuseBox->visualItemRect(window->FuseBox->item(row));
         QTest::mouseClick(window->FuseBox->viewport(), Qt::LeftButton, {}, rect.center());
@@ -229,17 +242,23 @@ TEST(FusePickerMouse, ClicksThroughTheListRebuildIt)
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
-// Moving through the processor list with the keyboard loads each processor in turn.
-TEST(FusePickerKeyboard, ArrowKeysLoadTheProcessor)
+// Enter clicks the line the keyboard rests on; moving with the arrows alone changes nothing.
+TEST_F(ShownPicker, EnterClicksTheCurrentLine)
 {
-    ProgramDir program;
-    program.write("ATmega8.Dat", pickerDescription());
+    open(1);
+    QTest::keyClick(window->FuseBox, Qt::Key_Down);
+    QTest::keyClick(window->FuseBox, Qt::Key_Down);   // onto the wrapped option
+    EXPECT_EQ(window->HighFuse->text(), "255");
+    QTest::keyClick(window->FuseBox, Qt::Key_Return);
+    EXPECT_EQ(window->HighFuse->text(), "127");
+    EXPECT_EQ(lines(window->FuseBox).size(), 1);
+}
+
+// Moving through the processor list with the keyboard loads each processor in turn.
+TEST_F(ShownPicker, ArrowKeysLoadTheProcessor)
+{
     program.write("ATtiny13.Dat", "[Version]\nx=Tiny 2\n[Micro]\nName=attiny13\n");
-    ScriptedUi ui;
-    auto window = program.openWindow(ui);
-    window->show();
-    window->MicroBox->setFocus();
-    QApplication::processEvents();
+    open(0);
     ASSERT_EQ(window->MicroName, "atmega8");
     QTest::keyClick(window->MicroBox, Qt::Key_Down);
     EXPECT_EQ(window->MicroBox->currentRow(), 1);
@@ -252,14 +271,10 @@ TEST(FusePickerKeyboard, ArrowKeysLoadTheProcessor)
 
 // Tabbing into a list with nothing selected puts the focus on a row without choosing it: no
 // processor loads, and a save stores that nothing is selected.
-TEST(FusePickerKeyboard, FocusAloneChoosesNoProcessor)
+TEST_F(ShownPicker, FocusAloneChoosesNoProcessor)
 {
-    ProgramDir program;
-    program.write("ATmega8.Dat", pickerDescription());
     program.write("none.Prj", "[Settings]\nMicroBox=-1\n");
-    ScriptedUi ui;
-    auto window = program.openWindow(ui);
-    window->show();
+    open(1);
     ui.answer(program.path() + "none.Prj");
     window->guard([&] { window->Load1Click(); });
     ASSERT_EQ(ui.errors.size(), 1);   // no processor to load
@@ -271,23 +286,4 @@ TEST(FusePickerKeyboard, FocusAloneChoosesNoProcessor)
     EXPECT_TRUE(window->MicroBox->selectedItems().isEmpty());
     EXPECT_EQ(window->DatVersion->toPlainText(), version);
     EXPECT_EQ(window->FuseBytes[1], 7);
-}
-
-// Enter clicks the line the keyboard rests on; moving with the arrows alone changes nothing.
-TEST(FusePickerKeyboard, EnterClicksTheCurrentLine)
-{
-    ProgramDir program;
-    program.write("ATmega8.Dat", pickerDescription());
-    ScriptedUi ui;
-    auto window = program.openWindow(ui);
-    window->show();
-    window->PageControl1->setCurrentIndex(1);
-    window->FuseBox->setFocus();
-    QApplication::processEvents();
-    QTest::keyClick(window->FuseBox, Qt::Key_Down);
-    QTest::keyClick(window->FuseBox, Qt::Key_Down);   // onto the wrapped option
-    EXPECT_EQ(window->HighFuse->text(), "255");
-    QTest::keyClick(window->FuseBox, Qt::Key_Return);
-    EXPECT_EQ(window->HighFuse->text(), "127");
-    EXPECT_EQ(lines(window->FuseBox).size(), 1);
 }
