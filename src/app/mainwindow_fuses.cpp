@@ -52,7 +52,7 @@ void TForm1::ShowFuses()
         {HighFuse, HighFuseBin}, {LowFuse, LowFuseBin}, {BootFuse, BootFuseBin}, {ExtFuse, ExtFuseBin}};
     for (int j = 0; j < 4; ++j) {
         displays[j].first->setText(QString::number(FuseBytes[j]));
-        displays[j].second->setText(QString::fromStdString(kestrane::ByteToBin(FuseBytes[j])));
+        displays[j].second->setText(QString::fromStdString(kestrane::byteToBin(FuseBytes[j])));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "atdf/descriptionmaker.h"
 
 #include "atdf/optiontext.h"
+#include "micro/fusebytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,15 +24,16 @@ struct Option {
     std::string match, exclusion, click;
 };
 
+// The letter description keys carry for the byte; the lock byte is the window's boot byte.
 char keyOf(RegisterKind kind)
 {
     switch (kind) {
-    case RegisterKind::Low: return 'L';
-    case RegisterKind::High: return 'H';
-    case RegisterKind::Extended: return 'E';
-    case RegisterKind::Lock: return 'B';
+    case RegisterKind::Low: return fuseByte(FuseLow).letter;
+    case RegisterKind::High: return fuseByte(FuseHigh).letter;
+    case RegisterKind::Extended: return fuseByte(FuseExt).letter;
+    case RegisterKind::Lock: return fuseByte(FuseBoot).letter;
     }
-    return 'L';
+    return fuseByte(FuseLow).letter;
 }
 
 const char* headerOf(RegisterKind kind)

@@ -14,16 +14,8 @@ namespace kestrane::cli {
 
 namespace {
 
-struct ByteOption {
-    const char* name;     // option and output name
-    FuseByteIndex index;
-};
-// In the order the bytes are printed.
-constexpr ByteOption ByteOptions[] = {
-    {"high", FuseHigh}, {"low", FuseLow}, {"ext", FuseExt}, {"lock", FuseBoot}};
-
 // Decimal, or hexadecimal with a 0x prefix; 0 to 255.
-std::uint8_t parseByte(const QString& text, const char* option)
+std::uint8_t parseByte(const QString& text, const std::string& option)
 {
     bool ok = false;
     const QString trimmed = text.trimmed();
@@ -45,10 +37,16 @@ int parseLine(const QString& text)
     return line;
 }
 
-std::string byteLine(const char* name, int value)
+QString optionName(const FuseByte& byte)
+{
+    return QString::fromLatin1(byte.cliName.data(), static_cast<qsizetype>(byte.cliName.size()));
+}
+
+std::string byteLine(const FuseByte& byte, std::uint8_t value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s %d 0x%02X %s", name, value, value, ByteToBin(value).c_str());
+    std::snprintf(buffer, sizeof buffer, "%s %d 0x%02X %s", std::string(byte.cliName).c_str(), value, value,
+                  byteToBin(value).c_str());
     return buffer;
 }
 
@@ -59,8 +57,8 @@ void printJson(std::ostream& out, const std::string& processor, const ProcessorD
     for (const std::string& line : list.lines)
         lines.append(QString::fromStdString(line));
     QJsonObject bytes;
-    for (const ByteOption& byte : ByteOptions)
-        bytes.insert(QString::fromLatin1(byte.name), fuses[byte.index]);
+    for (const FuseByteIndex index : CliFuseOrder)
+        bytes.insert(optionName(fuseByte(index)), fuses[index]);
     const QJsonObject object{
         {QStringLiteral("processor"), QString::fromStdString(processor)},
         {QStringLiteral("mcu"), QString::fromStdString(description.microName)},
@@ -82,10 +80,11 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         "window shows them followed by the bytes high, low, ext and lock in decimal, hex and binary."));
     parser.addPositionalArgument(QStringLiteral("PROCESSOR"), QStringLiteral("Processor name as 'processors' lists it."));
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
-    for (const ByteOption& byte : ByteOptions)
-        parser.addOption({QString::fromLatin1(byte.name),
-                          QStringLiteral("Start with this %1 byte (decimal or 0x hex).").arg(QString::fromLatin1(byte.name)),
+    for (const FuseByteIndex index : CliFuseOrder) {
+        const QString name = optionName(fuseByte(index));
+        parser.addOption({name, QStringLiteral("Start with this %1 byte (decimal or 0x hex).").arg(name),
                           QStringLiteral("N")});
+    }
     parser.addOption({QStringLiteral("click"), QStringLiteral("Click list line LINE (repeatable)."), QStringLiteral("LINE")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     if (!parseArguments(parser, "fuses", args, out))
@@ -96,9 +95,11 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
     const std::string processor = parser.positionalArguments().front().toStdString();
     const ProcessorDescription description = loadProcessor(descriptionDirectory(parser, defaultDir), processor);
     FuseBytes fuses{255, 255, 255, 255, 255};
-    for (const ByteOption& byte : ByteOptions)
-        if (parser.isSet(QString::fromLatin1(byte.name)))
-            fuses[byte.index] = parseByte(parser.value(QString::fromLatin1(byte.name)), byte.name);
+    for (const FuseByteIndex index : CliFuseOrder) {
+        const FuseByte& byte = fuseByte(index);
+        if (parser.isSet(optionName(byte)))
+            fuses[index] = parseByte(parser.value(optionName(byte)), std::string(byte.cliName));
+    }
 
     FuseList list = buildFuseList(description.options, fuses);
     for (const QString& clickText : parser.values(QStringLiteral("click"))) {
@@ -116,8 +117,8 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
     }
     for (const std::string& line : list.lines)
         out << line << '\n';
-    for (const ByteOption& byte : ByteOptions)
-        out << byteLine(byte.name, fuses[byte.index]) << '\n';
+    for (const FuseByteIndex index : CliFuseOrder)
+        out << byteLine(fuseByte(index), fuses[index]) << '\n';
     return Success;
 }
 

@@ -4,6 +4,7 @@
 #include "micro/patterns.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace kestrane {
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::size_t MaxDescriptionLength = 255;
 constexpr const char* FreePattern = "xxxxxxxx";
-constexpr const char* ByteLetters = "HLBE";   // key suffixes of fuse bytes 0 to 3
+constexpr const char* FactorySection = "Factory";
 
 // read(key, default) gives the value of one key of the option's section.
 template <typename Read>
@@ -22,12 +23,11 @@ TFuseRecord makeOption(const Read& read)
     record.Description = read("S", "Error");
     if (record.Description.size() > MaxDescriptionLength)
         record.Description.resize(MaxDescriptionLength);
-    record.DescLength = static_cast<std::int32_t>(record.Description.size());
-    for (int j = 0; j < 4; ++j) {
-        const std::string letter(1, ByteLetters[j]);
-        ReadFusePattern(record, j, read("Fuse" + letter, FreePattern));
-        ReadNotPattern(record, j, read("NFuse" + letter, FreePattern));
-        ReadClickPattern(record, j, read("ClickFuse" + letter, FreePattern));
+    for (const FuseByte& byte : FuseByteTable) {
+        const std::string letter(1, byte.letter);
+        readFusePattern(record, byte.index, read("Fuse" + letter, FreePattern));
+        readNotPattern(record, byte.index, read("NFuse" + letter, FreePattern));
+        readClickPattern(record, byte.index, read("ClickFuse" + letter, FreePattern));
     }
     return record;
 }
@@ -43,6 +43,17 @@ TFuseRecord readOption(const IniFile& ini, const std::string& section)
 TFuseRecord missingOption()
 {
     return makeOption([](const std::string&, std::string_view defaultValue) { return std::string(defaultValue); });
+}
+
+// A byte the section leaves out is 255, unprogrammed.
+std::optional<FuseBytes> readFactoryBytes(const IniFile& ini)
+{
+    if (!ini.hasSection(FactorySection))
+        return std::nullopt;
+    FuseBytes bytes{255, 255, 255, 255, 255};
+    for (const FuseByte& byte : FuseByteTable)
+        bytes[byte.index] = lowEightBits(ini.readInteger(FactorySection, std::string("Fuse") + byte.letter, 255));
+    return bytes;
 }
 
 } // namespace
@@ -64,6 +75,7 @@ ProcessorDescription readDescription(const IniFile& ini)
     }
 
     description.microName = ini.readString("Micro", "Name", description.microName);
+    description.factory = readFactoryBytes(ini);
     return description;
 }
 

@@ -2,6 +2,7 @@
 
 #include "micro/fuserecord.h"
 
+#include <optional>
 #include <string>
 
 namespace kestrane {
@@ -18,6 +19,7 @@ struct ProcessorDescription {
     std::string version = "Old dat file. Get update.";
     std::string microName = "no name";
     FuseStream options;
+    std::optional<FuseBytes> factory;   // the vendor's values, from [Factory] when the file has it
 };
 
 ProcessorDescription readDescription(const IniFile& ini);

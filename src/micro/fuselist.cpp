@@ -39,9 +39,8 @@ FuseList buildFuseList(const FuseStream& options, const FuseBytes& fuses)
         const TFuseRecord& record = options[r];
         if (!isOptionShown(record, fuses))
             continue;
-        const std::size_t length =
-            std::min(static_cast<std::size_t>(std::max(record.DescLength, 0)), record.Description.size());
-        const std::string_view text(record.Description.data(), length);
+        const std::string_view text = record.Description;
+        const std::size_t length = text.size();
         // Cut exactly at the width, without regard to words; even an empty text takes one line.
         std::size_t next = 0;
         const char* prefix = " ";
@@ -62,7 +61,7 @@ void applyClick(const TFuseRecord& record, FuseBytes& fuses)
         fuses[j] = static_cast<std::uint8_t>((fuses[j] | (record.ClickSet[j] & 0xFF)) & record.ClickKeep[j] & 0xFF);
 }
 
-std::string ByteToBin(int value)
+std::string byteToBin(std::uint8_t value)
 {
     std::string bits;
     for (int bit = 7; bit >= 0; --bit)

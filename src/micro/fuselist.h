@@ -23,6 +23,6 @@ FuseList buildFuseList(const FuseStream& options, const FuseBytes& fuses);
 void applyClick(const TFuseRecord& record, FuseBytes& fuses);
 
 // Eight characters "0"/"1", bit 7 first.
-std::string ByteToBin(int value);
+std::string byteToBin(std::uint8_t value);
 
 } // namespace kestrane

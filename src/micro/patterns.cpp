@@ -54,7 +54,7 @@ void checkIndex(int index)
 
 } // namespace
 
-void ReadFusePattern(TFuseRecord& record, int index, std::string_view value)
+void readFusePattern(TFuseRecord& record, int index, std::string_view value)
 {
     checkIndex(index);
     // Pieces are not trimmed: a blank after a comma takes the next piece's first bit position.
@@ -83,7 +83,7 @@ void ReadFusePattern(TFuseRecord& record, int index, std::string_view value)
     }
 }
 
-void ReadNotPattern(TFuseRecord& record, int index, std::string_view value)
+void readNotPattern(TFuseRecord& record, int index, std::string_view value)
 {
     checkIndex(index);
     const Masks masks = conditionMasks(eightCharacters(value));
@@ -91,7 +91,7 @@ void ReadNotPattern(TFuseRecord& record, int index, std::string_view value)
     record.ExclZero[index] = masks.second;
 }
 
-void ReadClickPattern(TFuseRecord& record, int index, std::string_view value)
+void readClickPattern(TFuseRecord& record, int index, std::string_view value)
 {
     checkIndex(index);
     std::int32_t set = 0;

@@ -1,6 +1,5 @@
 #include "descriptionchecks.h"
 
-#include "ini/inifile.h"
 #include "micro/fuselist.h"
 
 #include <QDir>
@@ -216,12 +215,7 @@ private:
 
 FuseBytes factoryBytes(const std::string& descriptionPath)
 {
-    const kestrane::IniFile ini(descriptionPath);
-    FuseBytes bytes{255, 255, 255, 255, 255};
-    const char* keys[] = {"FuseH", "FuseL", "FuseB", "FuseE"};
-    for (int j = 0; j < 4; ++j)
-        bytes[j] = static_cast<std::uint8_t>(ini.readInteger("Factory", keys[j], 255));
-    return bytes;
+    return kestrane::loadDescriptionFile(descriptionPath).factory.value_or(FuseBytes{255, 255, 255, 255, 255});
 }
 
 std::vector<std::string> checkDescription(const kestrane::ProcessorDescription& description, const FuseBytes& factory)

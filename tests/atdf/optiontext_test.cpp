@@ -17,7 +17,6 @@ std::vector<std::string> listLines(const std::string& text)
 {
     kestrane::TFuseRecord record;
     record.Description = text;
-    record.DescLength = static_cast<std::int32_t>(text.size());
     return kestrane::buildFuseList({record}, {255, 255, 255, 255, 255}).lines;
 }
 

@@ -23,7 +23,6 @@ ProcessorDescription read(const std::string& text)
 void expectErrorOption(const TFuseRecord& record)
 {
     EXPECT_EQ(record.Description, "Error");
-    EXPECT_EQ(record.DescLength, 5);
     EXPECT_TRUE(isOptionShown(record, FuseBytes{0, 0, 0, 0, 0}));
     EXPECT_TRUE(isOptionShown(record, FuseBytes{255, 255, 255, 255, 255}));
     FuseBytes fuses{1, 2, 3, 4, 5};
@@ -90,11 +89,8 @@ TEST(Description, OptionTextIsCutAt255Characters)
         read("[FuseCount]\nCount=3\n[Fuse 0]\nS=" + exact + "\n[Fuse 1]\nS=" + longer + "\n[Fuse 2]\nS=\n");
     ASSERT_EQ(description.options.size(), 3u);
     EXPECT_EQ(description.options[0].Description, exact);
-    EXPECT_EQ(description.options[0].DescLength, 255);
     EXPECT_EQ(description.options[1].Description, std::string(255, 'l'));
-    EXPECT_EQ(description.options[1].DescLength, 255);
     EXPECT_EQ(description.options[2].Description, "");
-    EXPECT_EQ(description.options[2].DescLength, 0);
 }
 
 TEST(Description, KeyLetterSelectsTheFuseByte)
@@ -112,6 +108,15 @@ TEST(Description, KeyLetterSelectsTheFuseByte)
             EXPECT_EQ(record.ClickKeep[j], own ? 0b11011111 : j == FuseSpare ? 0 : 255) << letter << j;
         }
     }
+}
+
+TEST(Description, FactoryBytesComeFromTheirOwnSection)
+{
+    EXPECT_EQ(read("[Micro]\nName=m8\n").factory, std::nullopt);
+    EXPECT_EQ(read("[Factory]\n").factory, (FuseBytes{255, 255, 255, 255, 255}));
+    // The letters name the bytes as in the option keys; a number keeps its low eight bits.
+    EXPECT_EQ(read("[Factory]\nFuseL=98\nFuseH=223\nFuseE=-1\nFuseB=300\n").factory,
+              (FuseBytes{223, 98, 44, 255, 255}));
 }
 
 TEST(Description, VersionAndNameAreTakenAsTheyStand)

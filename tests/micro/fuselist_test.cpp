@@ -16,11 +16,10 @@ TFuseRecord option(std::string text)
 {
     TFuseRecord record;
     record.Description = std::move(text);
-    record.DescLength = static_cast<std::int32_t>(record.Description.size());
     for (int j = 0; j < 4; ++j) {
-        ReadFusePattern(record, j, "xxxxxxxx");
-        ReadNotPattern(record, j, "xxxxxxxx");
-        ReadClickPattern(record, j, "xxxxxxxx");
+        readFusePattern(record, j, "xxxxxxxx");
+        readNotPattern(record, j, "xxxxxxxx");
+        readClickPattern(record, j, "xxxxxxxx");
     }
     return record;
 }
@@ -34,12 +33,12 @@ FuseBytes withByte(int index, std::uint8_t value, FuseBytes fuses = Unprogrammed
 TEST(OptionShown, LettersDemandOneInMatchAndExclusion)
 {
     TFuseRecord match = option("match");
-    ReadFusePattern(match, FuseHigh, "Lxxxxxxx");
+    readFusePattern(match, FuseHigh, "Lxxxxxxx");
     EXPECT_TRUE(isOptionShown(match, withByte(FuseHigh, 0x80)));
     EXPECT_FALSE(isOptionShown(match, withByte(FuseHigh, 0x7F)));
 
     TFuseRecord excluded = option("excluded");
-    ReadNotPattern(excluded, FuseHigh, "Lxxxxxxx");
+    readNotPattern(excluded, FuseHigh, "Lxxxxxxx");
     EXPECT_FALSE(isOptionShown(excluded, withByte(FuseHigh, 0x80)));
     EXPECT_TRUE(isOptionShown(excluded, withByte(FuseHigh, 0x7F)));
 }
@@ -47,8 +46,8 @@ TEST(OptionShown, LettersDemandOneInMatchAndExclusion)
 TEST(OptionShown, EveryByteMustMatchAndNoneExclude)
 {
     TFuseRecord record = option("both");
-    ReadFusePattern(record, FuseBoot, "xx01xxxx");
-    ReadNotPattern(record, FuseExt, "xxxxxxx0");
+    readFusePattern(record, FuseBoot, "xx01xxxx");
+    readNotPattern(record, FuseExt, "xxxxxxx0");
     const FuseBytes boot = withByte(FuseBoot, 0b11011111);
     EXPECT_TRUE(isOptionShown(record, boot));
     EXPECT_FALSE(isOptionShown(record, withByte(FuseBoot, 0b11111111)));
@@ -97,7 +96,7 @@ TEST(FuseListLines, WrappedPiecesKeepTheirCharacters)
 TEST(FuseListLines, HiddenRecordsCountButTakeNoLine)
 {
     TFuseRecord hidden = option("hidden");
-    ReadFusePattern(hidden, FuseLow, "0xxxxxxx");
+    readFusePattern(hidden, FuseLow, "0xxxxxxx");
     const FuseStream options{hidden, option(std::string(69, 'b')), hidden, option("last")};
     const FuseList list = buildFuseList(options, Unprogrammed);
     ASSERT_EQ(list.lines.size(), 3u);
@@ -119,19 +118,10 @@ TEST(FuseListLines, MoreThanTwoHundredFiftySixLinesAllMapped)
     }
 }
 
-TEST(FuseListLines, DescLengthBeyondTheTextIsNotTrusted)
-{
-    TFuseRecord record = option("abc");
-    record.DescLength = 200;
-    EXPECT_EQ(buildFuseList({record}, Unprogrammed).lines, std::vector<std::string>{" abc"});
-    record.DescLength = -5;
-    EXPECT_EQ(buildFuseList({record}, Unprogrammed).lines, std::vector<std::string>{" "});
-}
-
 TEST(Click, SetsClearsKeepsAndZeroesByteFour)
 {
     TFuseRecord record = option("click");
-    ReadClickPattern(record, FuseHigh, "1x0xLHxx");
+    readClickPattern(record, FuseHigh, "1x0xLHxx");
     FuseBytes fuses{0b01101010, 1, 2, 3, 255};
     applyClick(record, fuses);
     EXPECT_EQ(fuses, (FuseBytes{0b11000110, 1, 2, 3, 0}));
@@ -145,10 +135,10 @@ TEST(Click, SetsClearsKeepsAndZeroesByteFour)
 
 TEST(ByteToBin, BitSevenFirst)
 {
-    EXPECT_EQ(ByteToBin(255), "11111111");
-    EXPECT_EQ(ByteToBin(127), "01111111");
-    EXPECT_EQ(ByteToBin(5), "00000101");
-    EXPECT_EQ(ByteToBin(0), "00000000");
+    EXPECT_EQ(byteToBin(255), "11111111");
+    EXPECT_EQ(byteToBin(127), "01111111");
+    EXPECT_EQ(byteToBin(5), "00000101");
+    EXPECT_EQ(byteToBin(0), "00000000");
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(MatchPattern, AlternativesPaddingAndCopies)
 {
     for (const MatchCase& c : matchCases) {
         TFuseRecord record;
-        ReadFusePattern(record, FuseLow, c.value);
+        readFusePattern(record, FuseLow, c.value);
         for (int k = 0; k < MatchAlternatives; ++k) {
             const auto other = c.others.find(k);
             const MaskPair expected = other == c.others.end() ? c.first : other->second;
@@ -69,7 +69,7 @@ TEST(MatchPattern, AlternativesPaddingAndCopies)
 TEST(MatchPattern, FillsOnlyItsOwnByte)
 {
     TFuseRecord record;
-    ReadFusePattern(record, FuseBoot, "00000000");
+    readFusePattern(record, FuseBoot, "00000000");
     for (int k = 0; k < MatchAlternatives; ++k)
         for (int j = 0; j < FuseByteCount; ++j) {
             const int expected = j == FuseBoot ? 255 : 0;
@@ -91,7 +91,7 @@ TEST(ExclusionPattern, FirstEightCharactersMissingOnesFree)
     };
     for (const auto& [value, expected] : cases) {
         TFuseRecord record;
-        ReadNotPattern(record, FuseHigh, value);
+        readNotPattern(record, FuseHigh, value);
         EXPECT_EQ(record.ExclCare[FuseHigh], bits(expected.care)) << value;
         EXPECT_EQ(record.ExclZero[FuseHigh], bits(expected.zero)) << value;
         EXPECT_EQ(record.ExclCare[FuseLow], 0);
@@ -111,13 +111,13 @@ TEST(ClickPattern, SetAndKeepMasks)
     };
     for (const auto& [value, expected] : cases) {
         TFuseRecord record;
-        ReadClickPattern(record, FuseExt, value);
+        readClickPattern(record, FuseExt, value);
         EXPECT_EQ(record.ClickSet[FuseExt], bits(expected.care)) << value;
         EXPECT_EQ(record.ClickKeep[FuseExt], bits(expected.zero)) << value;
         EXPECT_EQ(record.ClickKeep[FuseSpare], 0);
     }
     TFuseRecord worked;
-    ReadClickPattern(worked, FuseHigh, "1x0xLHxx");
+    readClickPattern(worked, FuseHigh, "1x0xLHxx");
     EXPECT_EQ(worked.ClickSet[FuseHigh], 132);
     EXPECT_EQ(worked.ClickKeep[FuseHigh], 215);
 }
@@ -125,9 +125,9 @@ TEST(ClickPattern, SetAndKeepMasks)
 TEST(Patterns, ByteIndexOutOfRangeIsRefused)
 {
     TFuseRecord record;
-    EXPECT_THROW(ReadFusePattern(record, -1, "0"), std::out_of_range);
-    EXPECT_THROW(ReadNotPattern(record, FuseByteCount, "0"), std::out_of_range);
-    EXPECT_THROW(ReadClickPattern(record, 99, "0"), std::out_of_range);
+    EXPECT_THROW(readFusePattern(record, -1, "0"), std::out_of_range);
+    EXPECT_THROW(readNotPattern(record, FuseByteCount, "0"), std::out_of_range);
+    EXPECT_THROW(readClickPattern(record, 99, "0"), std::out_of_range);
 }
 
 } // namespace

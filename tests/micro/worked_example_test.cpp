@@ -25,7 +25,7 @@ TEST(WorkedExample, LoadClickClickProjectBytesAndExclusion)
     FuseList list = buildFuseList(options, fuses);
     EXPECT_EQ(list.lines, std::vector<std::string>{" Option A"});
     EXPECT_EQ(list.lineMap, std::vector<int>{0});
-    EXPECT_EQ(ByteToBin(fuses[FuseLow]), "11111111");
+    EXPECT_EQ(byteToBin(fuses[FuseLow]), "11111111");
 
     // 2. Click line 0: low byte 127, byte 4 cleared, now only Option B.
     applyClick(options[list.lineMap[0]], fuses);
@@ -33,7 +33,7 @@ TEST(WorkedExample, LoadClickClickProjectBytesAndExclusion)
     list = buildFuseList(options, fuses);
     EXPECT_EQ(list.lines, std::vector<std::string>{" Option B"});
     EXPECT_EQ(list.lineMap, std::vector<int>{1});
-    EXPECT_EQ(ByteToBin(fuses[FuseLow]), "01111111");
+    EXPECT_EQ(byteToBin(fuses[FuseLow]), "01111111");
 
     // 3. Click line 0 again: back to 255 and Option A; byte 4 stays 0.
     applyClick(options[list.lineMap[0]], fuses);
