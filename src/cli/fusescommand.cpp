@@ -2,7 +2,7 @@
 #include "cli/cli.h"
 #include "cli/processorfiles.h"
 
-#include "micro/fuselist.h"
+#include "micro/fusepicker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,19 +50,18 @@ std::string byteLine(const FuseByte& byte, std::uint8_t value)
     return buffer;
 }
 
-void printJson(std::ostream& out, const std::string& processor, const ProcessorDescription& description,
-               const FuseList& list, const FuseBytes& fuses)
+void printJson(std::ostream& out, const std::string& processor, const FusePicker& picker)
 {
     QJsonArray lines;
-    for (const std::string& line : list.lines)
+    for (const std::string& line : picker.lines())
         lines.append(QString::fromStdString(line));
     QJsonObject bytes;
     for (const FuseByteIndex index : CliFuseOrder)
-        bytes.insert(optionName(fuseByte(index)), fuses[index]);
+        bytes.insert(optionName(fuseByte(index)), picker.bytes()[index]);
     const QJsonObject object{
         {QStringLiteral("processor"), QString::fromStdString(processor)},
-        {QStringLiteral("mcu"), QString::fromStdString(description.microName)},
-        {QStringLiteral("version"), QString::fromStdString(description.version)},
+        {QStringLiteral("mcu"), QString::fromStdString(picker.microName())},
+        {QStringLiteral("version"), QString::fromStdString(picker.version())},
         {QStringLiteral("lines"), lines},
         {QStringLiteral("fuses"), bytes},
     };
@@ -93,32 +92,32 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         throw UsageFailure("fuses takes one PROCESSOR", helpText(parser, "fuses"));
 
     const std::string processor = parser.positionalArguments().front().toStdString();
-    const ProcessorDescription description = loadProcessor(descriptionDirectory(parser, defaultDir), processor);
-    FuseBytes fuses{255, 255, 255, 255, 255};
+    FusePicker picker;
+    picker.load(loadProcessor(descriptionDirectory(parser, defaultDir), processor));
+    FuseBytes fuses = picker.bytes();
     for (const FuseByteIndex index : CliFuseOrder) {
         const FuseByte& byte = fuseByte(index);
         if (parser.isSet(optionName(byte)))
             fuses[index] = parseByte(parser.value(optionName(byte)), std::string(byte.cliName));
     }
+    picker.setBytes(fuses);
 
-    FuseList list = buildFuseList(description.options, fuses);
     for (const QString& clickText : parser.values(QStringLiteral("click"))) {
         const int line = parseLine(clickText);
-        if (line < 0 || line >= static_cast<int>(list.lines.size()))
+        const std::size_t lineCount = picker.lines().size();
+        if (!picker.click(line))
             throw CommandError("line " + std::to_string(line) + " is not in the fuse list of " + processor + " ("
-                               + std::to_string(list.lines.size()) + " lines)");
-        applyClick(description.options.at(list.lineMap.at(line)), fuses);
-        list = buildFuseList(description.options, fuses);
+                               + std::to_string(lineCount) + " lines)");
     }
 
     if (parser.isSet(QStringLiteral("json"))) {
-        printJson(out, processor, description, list, fuses);
+        printJson(out, processor, picker);
         return Success;
     }
-    for (const std::string& line : list.lines)
+    for (const std::string& line : picker.lines())
         out << line << '\n';
     for (const FuseByteIndex index : CliFuseOrder)
-        out << byteLine(fuseByte(index), fuses[index]) << '\n';
+        out << byteLine(fuseByte(index), picker.bytes()[index]) << '\n';
     return Success;
 }
 

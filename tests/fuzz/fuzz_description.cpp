@@ -1,7 +1,6 @@
 // Any bytes as a processor description: loading, listing and clicking every option must never fault.
 #include "ini/inifile.h"
-#include "micro/description.h"
-#include "micro/fuselist.h"
+#include "micro/fusepicker.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,18 +9,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const kestrane::ProcessorDescription description =
-        kestrane::readDescription(kestrane::IniFile::fromText(text));
+    kestrane::FusePicker picker;
+    picker.load(kestrane::readDescription(kestrane::IniFile::fromText(text)));
 
-    kestrane::FuseBytes fuses{255, 255, 255, 255, 255};
-    kestrane::FuseList list = kestrane::buildFuseList(description.options, fuses);
-    // Click the first few lines in turn, as a user would, rebuilding the list each time.
-    for (int click = 0; click < 4 && !list.lines.empty(); ++click) {
-        const std::size_t line = static_cast<std::size_t>(click) % list.lines.size();
-        if (list.lineMap.size() != list.lines.size())
+    // Click the first few lines in turn, as a user would, then one past the end of the list.
+    for (int click = 0; click < 4 && !picker.lines().empty(); ++click) {
+        if (picker.lineMap().size() != picker.lines().size())
             __builtin_trap();
-        kestrane::applyClick(description.options.at(static_cast<std::size_t>(list.lineMap[line])), fuses);
-        list = kestrane::buildFuseList(description.options, fuses);
+        picker.click(click % static_cast<int>(picker.lines().size()));
     }
+    if (picker.click(static_cast<int>(picker.lines().size())))
+        __builtin_trap();
     return 0;
 }

@@ -1,0 +1,46 @@
+#include "micro/fusepicker.h"
+
+#include <utility>
+
+namespace kestrane {
+
+void FusePicker::load(const std::string& path)
+{
+    load(loadDescriptionFile(path));
+}
+
+void FusePicker::load(ProcessorDescription description)
+{
+    description_ = std::move(description);
+    bytes_.fill(255);
+    rebuild();
+}
+
+void FusePicker::clear()
+{
+    description_.options.clear();
+    rebuild();
+}
+
+bool FusePicker::click(int line)
+{
+    const bool onTheList = line >= 0 && static_cast<std::size_t>(line) < list_.lineMap.size();
+    if (onTheList)
+        applyClick(description_.options.at(static_cast<std::size_t>(list_.lineMap[static_cast<std::size_t>(line)])),
+                   bytes_);
+    rebuild();
+    return onTheList;
+}
+
+void FusePicker::setBytes(const FuseBytes& bytes)
+{
+    bytes_ = bytes;
+    rebuild();
+}
+
+void FusePicker::rebuild()
+{
+    list_ = buildFuseList(description_.options, bytes_);
+}
+
+} // namespace kestrane

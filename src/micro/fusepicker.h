@@ -1,0 +1,47 @@
+#pragma once
+
+#include "micro/description.h"
+#include "micro/fuselist.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrane {
+
+// Picking fuse bytes from a processor description: the loaded description, the five bytes and the
+// list of the options in effect for them, kept in step. The window and kestrane-cli both use it.
+class FusePicker {
+public:
+    // Reads the description (a missing or unreadable file gives the defaults) and sets all five
+    // bytes to 255.
+    void load(const std::string& path);
+    void load(ProcessorDescription description);
+    // Drops the description's options; the bytes stay as they are.
+    void clear();
+
+    // Applies the click of the option that list line `line` belongs to, then rebuilds the list.
+    // A line the list does not hold changes no byte; the result says whether a click applied.
+    bool click(int line);
+    void setBytes(const FuseBytes& bytes);
+
+    const std::string& version() const { return description_.version; }
+    const std::string& microName() const { return description_.microName; }
+    const FuseStream& options() const { return description_.options; }
+    // The vendor's bytes, when the description gives them.
+    const std::optional<FuseBytes>& factoryBytes() const { return description_.factory; }
+
+    const FuseBytes& bytes() const { return bytes_; }
+    const std::vector<std::string>& lines() const { return list_.lines; }
+    // For every line, the number of the option it belongs to.
+    const std::vector<int>& lineMap() const { return list_.lineMap; }
+
+private:
+    void rebuild();
+
+    ProcessorDescription description_;
+    FuseBytes bytes_{};   // all 0 until the first load
+    FuseList list_;
+};
+
+} // namespace kestrane
