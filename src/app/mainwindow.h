@@ -91,6 +91,7 @@ public:
     void MyReloadHandler();
     void LoadProject(const QString& fileName);
     void SaveProject(const QString& fileName);
+    kestrane::Project projectFromControls() const;
     void LoadHistory();
     void BuildHistoryMenu();
     void UpdateHistory();

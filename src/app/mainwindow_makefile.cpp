@@ -5,6 +5,8 @@
 #include "app/listentries.h"
 #include "app/targetedit.h"
 #include "makefile/generator.h"
+#include "makefile/projectsettings.h"
+#include "project/project.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,11 +16,6 @@
 #include <QTextDocument>
 
 namespace {
-
-std::string selectedText(const QComboBox* box)
-{
-    return box->currentIndex() < 0 ? std::string() : box->currentText().toStdString();
-}
 
 // The lines MakeEdit holds; none when it is empty. The raw text keeps every character as it
 // was put in (plain text would turn no-break spaces into blanks).
@@ -43,32 +40,8 @@ void TForm1::BitBtn1Click()
 void TForm1::MakeMakefile()
 {
     MakeEdit->clear();
-    kestrane::MakefileSettings settings;
-    settings.microName = MicroName.toStdString();
-    settings.format = selectedText(FormatBox);
-    settings.target = Target->text().toStdString();
-    settings.cStandard = selectedText(CStdBox);
-    settings.optimize = selectedText(OptimizeBox);
-    settings.includeDirs = listEntries(EDirBox);
-    settings.cFiles = listEntries(CCodeBox);
-    settings.asmFiles = listEntries(ACodeBox);
-    settings.programmer = selectedText(ProgrammerBox);
-    settings.port = selectedText(PortBox);
-    settings.disableAutoVerify = ProgAVer->isChecked();
-    settings.writeFlash = ProgWFlash->isChecked();
-    settings.writeEeprom = ProgWEEProm->isChecked();
-    settings.increaseVerbosity = ProgIVerbos->isChecked();
-    settings.runAfterProgramming = ProgNoReset->isChecked();
-    settings.enableCycleCounter = ProgECC->isChecked();
-    settings.lowFuse = LowFuse->text().toStdString();
-    settings.highFuse = HighFuse->text().toStdString();
-    settings.extFuse = ExtFuse->text().toStdString();
-    settings.bootFuse = BootFuse->text().toStdString();
-    settings.writeLowFuse = WrLFuse->isChecked();
-    settings.writeHighFuse = WrHFuse->isChecked();
-    settings.writeExtFuse = WrEFuse->isChecked();
-    settings.writeBootFuse = WrBFuse->isChecked();
-
+    const kestrane::MakefileSettings settings =
+        kestrane::makefileSettings(projectFromControls(), MicroName.toStdString(), listEntries(EDirBox));
     QStringList text;
     for (const std::string& line : kestrane::generateMakefile(settings))
         text << QString::fromStdString(line);

@@ -117,10 +117,10 @@ void TForm1::LoadProject(const QString& fileName)
     ProgAVer->setChecked(project.disableAutoVerify);
     ProgIVerbos->setChecked(project.increaseVerbosity);
 
-    WrLFuse->setChecked(project.writeLowFuse);
-    WrHFuse->setChecked(project.writeHighFuse);
-    WrEFuse->setChecked(project.writeExtFuse);
-    WrBFuse->setChecked(project.writeBootFuse);
+    WrLFuse->setChecked(project.writeFuses[kestrane::FuseLow]);
+    WrHFuse->setChecked(project.writeFuses[kestrane::FuseHigh]);
+    WrEFuse->setChecked(project.writeFuses[kestrane::FuseExt]);
+    WrBFuse->setChecked(project.writeFuses[kestrane::FuseBoot]);
 
     FuseBytes = project.fuses;
 
@@ -141,6 +141,12 @@ void TForm1::LoadProject(const QString& fileName)
 
 void TForm1::SaveProject(const QString& fileName)
 {
+    kestrane::saveProjectFile(fileName.toStdString(), projectFromControls());
+    UpdateHistory();
+}
+
+kestrane::Project TForm1::projectFromControls() const
+{
     kestrane::Project project;
     project.microBox = selectedRow(MicroBox);
     project.format = FormatBox->currentIndex();
@@ -156,16 +162,14 @@ void TForm1::SaveProject(const QString& fileName)
     project.enableCycleCounter = ProgECC->isChecked();
     project.disableAutoVerify = ProgAVer->isChecked();
     project.increaseVerbosity = ProgIVerbos->isChecked();
-    project.writeLowFuse = WrLFuse->isChecked();
-    project.writeHighFuse = WrHFuse->isChecked();
-    project.writeExtFuse = WrEFuse->isChecked();
-    project.writeBootFuse = WrBFuse->isChecked();
+    project.writeFuses[kestrane::FuseLow] = WrLFuse->isChecked();
+    project.writeFuses[kestrane::FuseHigh] = WrHFuse->isChecked();
+    project.writeFuses[kestrane::FuseExt] = WrEFuse->isChecked();
+    project.writeFuses[kestrane::FuseBoot] = WrBFuse->isChecked();
     project.fuses = FuseBytes;
     project.cFiles = listEntries(CCodeBox);
     project.asmFiles = listEntries(ACodeBox);
-
-    kestrane::saveProjectFile(fileName.toStdString(), project);
-    UpdateHistory();
+    return project;
 }
 
 void TForm1::LoadHistory()

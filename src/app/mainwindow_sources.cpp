@@ -5,6 +5,7 @@
 #include "app/listentries.h"
 #include "app/targetedit.h"
 #include "project/appfiles.h"
+#include "project/sourceentries.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,32 +25,8 @@ ChosenFile cut(const QString& path)
     return {QString::fromStdString(kestrane::directoryPart(full)), QString::fromStdString(kestrane::namePart(full))};
 }
 
-// Drops the last character, keeping a surrogate pair whole so the name stays valid text.
-void chopCharacter(QString& name)
-{
-    const qsizetype size = name.size();
-    if (size >= 2 && name.at(size - 1).isLowSurrogate() && name.at(size - 2).isHighSurrogate())
-        name.chop(2);
-    else
-        name.chop(1);
-}
-
-// List entries drop what they take for the suffix: the last two characters, whenever one of the
-// markers appears anywhere in the name (letter case significant).
-QString listEntry(QString name, std::initializer_list<const char*> markers)
-{
-    for (const char* marker : markers) {
-        if (name.contains(QLatin1String(marker), Qt::CaseSensitive)) {
-            chopCharacter(name);
-            chopCharacter(name);
-            break;
-        }
-    }
-    return name;
-}
-
-QString cEntry(const QString& name) { return listEntry(name, {".C", ".c"}); }
-QString asmEntry(const QString& name) { return listEntry(name, {".s"}); }
+QString cEntry(const QString& name) { return QString::fromStdString(kestrane::cListEntry(name.toStdString())); }
+QString asmEntry(const QString& name) { return QString::fromStdString(kestrane::asmListEntry(name.toStdString())); }
 
 void selectLast(QListWidget* list)
 {

@@ -3,6 +3,7 @@
 #include "cli/processorfiles.h"
 
 #include "makefile/generator.h"
+#include "makefile/projectsettings.h"
 #include "project/choices.h"
 #include "project/project.h"
 
@@ -13,12 +14,6 @@ namespace kestrane::cli {
 
 namespace {
 
-template <std::size_t N>
-std::string selectedText(const std::array<std::string_view, N>& choices, int stored)
-{
-    return std::string(choiceAt(choices, appliedPosition(stored, static_cast<int>(N))));
-}
-
 Project readProjectOrFail(const std::string& path)
 {
     const QFileInfo info(QString::fromStdString(path));
@@ -28,37 +23,6 @@ Project readProjectOrFail(const std::string& path)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         throw CommandError("project " + path + " cannot be read");
     return loadProjectFile(path);
-}
-
-MakefileSettings settingsFor(const Project& project, const ProcessorDescription& description,
-                             const std::vector<std::string>& includeDirs)
-{
-    MakefileSettings settings;
-    settings.microName = description.microName;
-    settings.format = selectedText(FormatChoices, project.format);
-    settings.target = project.target;
-    settings.cStandard = selectedText(CStandardChoices, project.cStandard);
-    settings.optimize = selectedText(OptimizeChoices, project.optimize);
-    settings.includeDirs = includeDirs;
-    settings.cFiles = project.cFiles;
-    settings.asmFiles = project.asmFiles;
-    settings.programmer = selectedText(ProgrammerChoices, project.programmer);
-    settings.port = selectedText(PortChoices, project.port);
-    settings.disableAutoVerify = project.disableAutoVerify;
-    settings.writeFlash = project.writeFlash;
-    settings.writeEeprom = project.writeEeprom;
-    settings.increaseVerbosity = project.increaseVerbosity;
-    settings.runAfterProgramming = project.runAfterProgramming;
-    settings.enableCycleCounter = project.enableCycleCounter;
-    settings.highFuse = std::to_string(project.fuses[FuseHigh]);
-    settings.lowFuse = std::to_string(project.fuses[FuseLow]);
-    settings.extFuse = std::to_string(project.fuses[FuseExt]);
-    settings.bootFuse = std::to_string(project.fuses[FuseBoot]);
-    settings.writeLowFuse = project.writeLowFuse;
-    settings.writeHighFuse = project.writeHighFuse;
-    settings.writeExtFuse = project.writeExtFuse;
-    settings.writeBootFuse = project.writeBootFuse;
-    return settings;
 }
 
 } // namespace
@@ -90,7 +54,7 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     std::vector<std::string> includeDirs;
     for (const QString& include : parser.values(QStringLiteral("I")))
         includeDirs.push_back(include.toStdString());
-    const std::vector<std::string> lines = generateMakefile(settingsFor(project, description, includeDirs));
+    const std::vector<std::string> lines = generateMakefile(makefileSettings(project, description.microName, includeDirs));
     if (parser.isSet(QStringLiteral("o"))) {
         saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
         return Success;

@@ -1,6 +1,7 @@
 #include "makefile/generator.h"
 
 #include "makefile/template.h"
+#include "project/sourceentries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,16 +49,24 @@ const std::string& oneLine(const std::string& text)
     return text;
 }
 
-// The list boxes hold file names without their suffix; make needs it to find the file and
-// its rule. A C file gets ".c", an assembler file ".s" unless it already ends in ".S" or ".s".
-std::string cSource(const std::string& entry)
-{
-    return entry.ends_with(".c") ? entry : entry + ".c";
-}
+// The comment above each byte's avrdude line and the variable the line adds to. The lock byte
+// goes to a variable of its own, which the template's "program" rule puts last.
+struct FuseLine {
+    const char* comment;
+    const char* variable;
+};
 
-std::string assemblerSource(const std::string& entry)
+FuseLine fuseLine(FuseByteIndex byte)
 {
-    return entry.ends_with(".S") || entry.ends_with(".s") ? entry : entry + ".s";
+    switch (byte) {
+    case FuseLow: return {"# Write the Low fuse", "AVRDUDE_FLAGS"};
+    case FuseHigh: return {"# Write the High fuse", "AVRDUDE_FLAGS"};
+    case FuseExt: return {"# Write the Extended fuse", "AVRDUDE_FLAGS"};
+    case FuseBoot:
+    case FuseSpare: break;
+    }
+    // The template has always named the lock byte's line so.
+    return {"# Write the Extended fuse", "AVRDUDE_WRITE_LOCK"};
 }
 
 // The makefile being built and the position where the next line goes in.
@@ -95,7 +104,7 @@ public:
     // The files of one list: the first in place of the line "<variable> =", the others below
     // it, each as "<variable> += <file>". An empty list leaves the line as it is.
     void putList(const std::string& variable, const std::vector<std::string>& files,
-                 std::string (*withSuffix)(const std::string&))
+                 std::string (*withSuffix)(std::string_view))
     {
         findLine(variable + " =");
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -176,18 +185,13 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
     text.addLine("# see avrdude manual.");
     text.addOption(s.enableCycleCounter, "AVRDUDE_ERASE_COUNTER = -y");
     text.addLine(" ");
-    text.addLine("# Write the Low fuse");
-    text.addOption(s.writeLowFuse, "AVRDUDE_FLAGS += -U lfuse:w:" + oneLine(s.lowFuse) + ":m");
-    text.addLine(" ");
-    text.addLine("# Write the High fuse");
-    text.addOption(s.writeHighFuse, "AVRDUDE_FLAGS += -U hfuse:w:" + oneLine(s.highFuse) + ":m");
-    text.addLine(" ");
-    text.addLine("# Write the Extended fuse");
-    text.addOption(s.writeExtFuse, "AVRDUDE_FLAGS += -U efuse:w:" + oneLine(s.extFuse) + ":m");
-    text.addLine(" ");
-    text.addLine("# Write the Extended fuse");
-    text.addOption(s.writeBootFuse, "AVRDUDE_WRITE_LOCK += -U lock:w:" + oneLine(s.bootFuse) + ":m");
-    text.addLine(" ");
+    for (const FuseByteIndex byte : MakefileFuseOrder) {
+        const FuseLine line = fuseLine(byte);
+        text.addLine(line.comment);
+        text.addOption(s.writeFuses[byte], std::string(line.variable) + " += -U " + std::string(fuseByte(byte).memory)
+                                               + ":w:" + std::to_string(s.fuses[byte]) + ":m");
+        text.addLine(" ");
+    }
 }
 
 [[noreturn]] void cannotCreate(const std::string& path)
@@ -202,8 +206,8 @@ std::vector<std::string> generateMakefile(const MakefileSettings& settings)
 {
     MakefileText text(makefileTemplate());
     replaceAssignments(text.lines(), settings);
-    text.putList("SRC", settings.cFiles, cSource);
-    text.putList("ASRC", settings.asmFiles, assemblerSource);
+    text.putList("SRC", settings.cFiles, cSourceFile);
+    text.putList("ASRC", settings.asmFiles, asmSourceFile);
     putAvrdudeBlock(text, settings);
     return std::move(text.lines());
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "micro/fusebytes.h"
+
 #include <string>
 #include <vector>
 
 namespace kestrane {
 
-// Everything the window contributes to a makefile. Texts of drop-down lists are the selected
-// entry's text, empty when nothing is selected.
+// Everything a makefile is made from (makefile/projectsettings.h makes it from a project). Texts
+// of drop-down lists are the selected entry's text, empty when nothing is selected.
 struct MakefileSettings {
     std::string microName = "no name";
     std::string format;        // "ihex", "srec", "binary"
@@ -14,7 +16,7 @@ struct MakefileSettings {
     std::string cStandard;     // "gnu99", ...
     std::string optimize;      // "s", "0", ...
     std::vector<std::string> includeDirs;
-    std::vector<std::string> cFiles;     // list entries as stored (suffix may be missing)
+    std::vector<std::string> cFiles;     // list entries, whose suffix the makefile gives back
     std::vector<std::string> asmFiles;
     std::string programmer;
     std::string port;
@@ -24,14 +26,8 @@ struct MakefileSettings {
     bool increaseVerbosity = false;
     bool runAfterProgramming = false;
     bool enableCycleCounter = false;
-    std::string lowFuse = "255";     // decimal texts of the fuse displays
-    std::string highFuse = "255";
-    std::string extFuse = "255";
-    std::string bootFuse = "255";
-    bool writeLowFuse = false;
-    bool writeHighFuse = false;
-    bool writeExtFuse = false;
-    bool writeBootFuse = false;
+    FuseBytes fuses{255, 255, 255, 255, 255};
+    FuseWriteFlags writeFuses{};   // indexed by FuseByteIndex
 };
 
 // The makefile for the settings: the template with its key lines filled in, the source lists

@@ -3,41 +3,128 @@
 #include "ini/inifile.h"
 
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace kestrane {
 
 namespace {
 
-// Section and key names of the project file; they are the file format and never change.
-constexpr const char* SettingsSection = "Settings";
-constexpr const char* ProgSection = "Prog";
-constexpr const char* FusesSection = "Fuses";
-constexpr const char* CListPrefix = "CCode ";
-constexpr const char* AsmListPrefix = "ACode ";
+// Where the value of a project key lives in a Project, by the kind of value the key holds.
+// A file without the key reads as what a new Project holds there.
+struct Number { int Project::*member; };                       // a decimal, e.g. a list position
+struct Text { std::string Project::*member; };
+struct Flag { bool Project::*member; };                        // "1" or "0"
+struct WriteTick { FuseByteIndex byte; };                      // Project::writeFuses[byte], as a Flag
+struct FuseValue { FuseByteIndex byte; };                      // Project::fuses[byte]: a Number's low eight bits
+struct List { std::vector<std::string> Project::*member; };    // keys "<key>0" to "<key>255", empty ones skipped
+
+// One key of the project file.
+struct ProjectKey {
+    std::string_view section;
+    std::string_view key;   // for a List the prefix, e.g. "CCode " for "CCode 0"
+    std::variant<Number, Text, Flag, WriteTick, FuseValue, List> field;
+};
+
+constexpr std::string_view SettingsSection = "Settings";
+constexpr std::string_view ProgSection = "Prog";
+constexpr std::string_view FusesSection = "Fuses";
+// The spare fifth byte has a key of its own; the other four come from the fuse byte table.
+constexpr std::string_view SpareFuseKey = "4";
 // The list keys a reader looks at, and so the ones a writer clears before it writes a list.
 constexpr int ListKeyCount = 256;
 
-std::vector<std::string> readList(const IniFile& ini, const std::string& prefix)
+// The project file format: reading and writing go through this table row by row, and a new file
+// holds the keys in its order. Its names never change.
+constexpr ProjectKey ProjectKeys[] = {
+    {SettingsSection, "MicroBox", Number{&Project::microBox}},
+    {SettingsSection, "Format", Number{&Project::format}},
+    {SettingsSection, "Optimize", Number{&Project::optimize}},
+    {SettingsSection, "CStd", Number{&Project::cStandard}},
+    {SettingsSection, "Programmer", Number{&Project::programmer}},
+    {SettingsSection, "Port", Number{&Project::port}},
+    {SettingsSection, "Target", Text{&Project::target}},
+    {SettingsSection, "TargDir", Text{&Project::targetDirectory}},
+    {SettingsSection, "CCode ", List{&Project::cFiles}},
+    {SettingsSection, "ACode ", List{&Project::asmFiles}},
+    {ProgSection, "Prog_Flash", Flag{&Project::writeFlash}},
+    {ProgSection, "Prog_EEProm", Flag{&Project::writeEeprom}},
+    {ProgSection, "Run_After_Prog", Flag{&Project::runAfterProgramming}},
+    {ProgSection, "Enable_Cycle_Counter", Flag{&Project::enableCycleCounter}},
+    {ProgSection, "Disable_Auto_Verify", Flag{&Project::disableAutoVerify}},
+    {ProgSection, "Increace_Verbosity", Flag{&Project::increaseVerbosity}},
+    {FusesSection, fuseByte(FuseLow).writeKey, WriteTick{FuseLow}},
+    {FusesSection, fuseByte(FuseHigh).writeKey, WriteTick{FuseHigh}},
+    {FusesSection, fuseByte(FuseExt).writeKey, WriteTick{FuseExt}},
+    {FusesSection, fuseByte(FuseBoot).writeKey, WriteTick{FuseBoot}},
+    {FusesSection, fuseByte(FuseHigh).projectKey, FuseValue{FuseHigh}},
+    {FusesSection, fuseByte(FuseLow).projectKey, FuseValue{FuseLow}},
+    {FusesSection, fuseByte(FuseBoot).projectKey, FuseValue{FuseBoot}},
+    {FusesSection, fuseByte(FuseExt).projectKey, FuseValue{FuseExt}},
+    {FusesSection, SpareFuseKey, FuseValue{FuseSpare}},
+};
+
+std::string listKey(std::string_view prefix, int i)
 {
-    std::vector<std::string> entries;
-    for (int i = 0; i < ListKeyCount; ++i) {
-        std::string value = ini.readString(SettingsSection, prefix + std::to_string(i), "");
-        if (!value.empty())
-            entries.push_back(std::move(value));
-    }
-    return entries;
+    return std::string(prefix) + std::to_string(i);
 }
 
-void deleteList(IniFile& ini, const std::string& prefix)
+void readKey(const IniFile& ini, const ProjectKey& row, Project& p)
 {
-    for (int i = 0; i < ListKeyCount; ++i)
-        ini.deleteKey(SettingsSection, prefix + std::to_string(i));
+    const std::string_view section = row.section;
+    const std::string_view key = row.key;
+    std::visit([&](const auto& where) {
+        using Kind = std::decay_t<decltype(where)>;
+        if constexpr (std::is_same_v<Kind, Number>) {
+            p.*where.member = ini.readInteger(section, key, p.*where.member);
+        } else if constexpr (std::is_same_v<Kind, Text>) {
+            p.*where.member = ini.readString(section, key, p.*where.member);
+        } else if constexpr (std::is_same_v<Kind, Flag>) {
+            p.*where.member = ini.readBool(section, key, p.*where.member);
+        } else if constexpr (std::is_same_v<Kind, WriteTick>) {
+            bool& tick = p.writeFuses[where.byte];
+            tick = ini.readBool(section, key, tick);
+        } else if constexpr (std::is_same_v<Kind, FuseValue>) {
+            std::uint8_t& value = p.fuses[where.byte];
+            value = lowEightBits(ini.readInteger(section, key, value));
+        } else {
+            std::vector<std::string>& entries = p.*where.member;
+            entries.clear();
+            for (int i = 0; i < ListKeyCount; ++i) {
+                std::string value = ini.readString(section, listKey(key, i), "");
+                if (!value.empty())
+                    entries.push_back(std::move(value));
+            }
+        }
+    }, row.field);
 }
 
-void writeList(IniFile& ini, const std::string& prefix, const std::vector<std::string>& entries)
+void writeKey(IniFile& ini, const ProjectKey& row, const Project& p)
 {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        ini.writeString(SettingsSection, prefix + std::to_string(i), entries[i]);
+    const std::string_view section = row.section;
+    const std::string_view key = row.key;
+    std::visit([&](const auto& where) {
+        using Kind = std::decay_t<decltype(where)>;
+        if constexpr (std::is_same_v<Kind, Number>) {
+            ini.writeInteger(section, key, p.*where.member);
+        } else if constexpr (std::is_same_v<Kind, Text>) {
+            ini.writeString(section, key, p.*where.member);
+        } else if constexpr (std::is_same_v<Kind, Flag>) {
+            ini.writeBool(section, key, p.*where.member);
+        } else if constexpr (std::is_same_v<Kind, WriteTick>) {
+            ini.writeBool(section, key, p.writeFuses[where.byte]);
+        } else if constexpr (std::is_same_v<Kind, FuseValue>) {
+            ini.writeInteger(section, key, p.fuses[where.byte]);
+        } else {
+            // Every key a reader would look at goes, so no entry of a longer list saved earlier comes back.
+            for (int i = 0; i < ListKeyCount; ++i)
+                ini.deleteKey(section, listKey(key, i));
+            const std::vector<std::string>& entries = p.*where.member;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                ini.writeString(section, listKey(key, static_cast<int>(i)), entries[i]);
+        }
+    }, row.field);
 }
 
 } // namespace
@@ -53,36 +140,10 @@ std::string defaultTargetDirectory()
 
 Project readProject(const IniFile& ini)
 {
-    Project p;
-    p.microBox = ini.readInteger(SettingsSection, "MicroBox", 0);
-    p.format = ini.readInteger(SettingsSection, "Format", 0);
-    p.optimize = ini.readInteger(SettingsSection, "Optimize", 0);
-    p.cStandard = ini.readInteger(SettingsSection, "CStd", 0);
-    p.programmer = ini.readInteger(SettingsSection, "Programmer", 0);
-    p.port = ini.readInteger(SettingsSection, "Port", 0);
-    p.target = ini.readString(SettingsSection, "Target", "");
-    p.targetDirectory = ini.readString(SettingsSection, "TargDir", defaultTargetDirectory());
-
-    p.writeFlash = ini.readBool(ProgSection, "Prog_Flash", false);
-    p.writeEeprom = ini.readBool(ProgSection, "Prog_EEProm", false);
-    p.runAfterProgramming = ini.readBool(ProgSection, "Run_After_Prog", false);
-    p.enableCycleCounter = ini.readBool(ProgSection, "Enable_Cycle_Counter", false);
-    p.disableAutoVerify = ini.readBool(ProgSection, "Disable_Auto_Verify", false);
-    p.increaseVerbosity = ini.readBool(ProgSection, "Increace_Verbosity", false);
-
-    p.writeLowFuse = ini.readBool(FusesSection, "Write_Low_Fuses", false);
-    p.writeHighFuse = ini.readBool(FusesSection, "Write_High_Fuses", false);
-    p.writeExtFuse = ini.readBool(FusesSection, "Write_Extended_Fuses", false);
-    p.writeBootFuse = ini.readBool(FusesSection, "Write_Boot_Fuses", false);
-    for (int i = 0; i < FuseByteCount; ++i) {
-        // The low eight bits of whatever number is stored: 300 gives 44, -1 gives 255.
-        const auto value = static_cast<unsigned>(ini.readInteger(FusesSection, std::to_string(i), 255));
-        p.fuses[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value & 0xFFu);
-    }
-
-    p.cFiles = readList(ini, CListPrefix);
-    p.asmFiles = readList(ini, AsmListPrefix);
-    return p;
+    Project project;
+    for (const ProjectKey& row : ProjectKeys)
+        readKey(ini, row, project);
+    return project;
 }
 
 Project loadProjectFile(const std::string& path)
@@ -90,36 +151,10 @@ Project loadProjectFile(const std::string& path)
     return readProject(IniFile(path));
 }
 
-void writeProject(IniFile& ini, const Project& p)
+void writeProject(IniFile& ini, const Project& project)
 {
-    ini.writeInteger(SettingsSection, "MicroBox", p.microBox);
-    ini.writeInteger(SettingsSection, "Format", p.format);
-    ini.writeInteger(SettingsSection, "Optimize", p.optimize);
-    ini.writeInteger(SettingsSection, "CStd", p.cStandard);
-    ini.writeInteger(SettingsSection, "Programmer", p.programmer);
-    ini.writeInteger(SettingsSection, "Port", p.port);
-    ini.writeString(SettingsSection, "Target", p.target);
-    ini.writeString(SettingsSection, "TargDir", p.targetDirectory);
-
-    ini.writeBool(ProgSection, "Prog_Flash", p.writeFlash);
-    ini.writeBool(ProgSection, "Prog_EEProm", p.writeEeprom);
-    ini.writeBool(ProgSection, "Run_After_Prog", p.runAfterProgramming);
-    ini.writeBool(ProgSection, "Enable_Cycle_Counter", p.enableCycleCounter);
-    ini.writeBool(ProgSection, "Disable_Auto_Verify", p.disableAutoVerify);
-    ini.writeBool(ProgSection, "Increace_Verbosity", p.increaseVerbosity);
-
-    ini.writeBool(FusesSection, "Write_Low_Fuses", p.writeLowFuse);
-    ini.writeBool(FusesSection, "Write_High_Fuses", p.writeHighFuse);
-    ini.writeBool(FusesSection, "Write_Extended_Fuses", p.writeExtFuse);
-    ini.writeBool(FusesSection, "Write_Boot_Fuses", p.writeBootFuse);
-    for (int i = 0; i < FuseByteCount; ++i)
-        ini.writeInteger(FusesSection, std::to_string(i), p.fuses[static_cast<std::size_t>(i)]);
-
-    // Every key a reader would look at goes, so no entry of a longer list saved earlier comes back.
-    deleteList(ini, CListPrefix);
-    deleteList(ini, AsmListPrefix);
-    writeList(ini, CListPrefix, p.cFiles);
-    writeList(ini, AsmListPrefix, p.asmFiles);
+    for (const ProjectKey& row : ProjectKeys)
+        writeKey(ini, row, project);
 }
 
 void saveProjectFile(const std::string& path, const Project& project)

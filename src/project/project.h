@@ -1,6 +1,6 @@
 #pragma once
 
-#include "micro/fuserecord.h"
+#include "micro/fusebytes.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ class IniFile;
 std::string defaultTargetDirectory();
 
 // What a project file (".Prj", also "Settings.ini") holds. Positions count from 0; -1 means
-// nothing selected. Defaults are those of a file that lacks every key.
+// nothing selected. A new Project holds what a file that lacks every key reads as.
 struct Project {
     int microBox = 0;
     int format = 0;
@@ -23,18 +23,15 @@ struct Project {
     int port = 0;
     std::string target;
     std::string targetDirectory = defaultTargetDirectory();
-    std::vector<std::string> cFiles;
+    std::vector<std::string> cFiles;     // list entries: names less their suffix (project/sourceentries.h)
     std::vector<std::string> asmFiles;
-    bool writeFlash = false;           // Prog_Flash
-    bool writeEeprom = false;          // Prog_EEProm
-    bool runAfterProgramming = false;  // Run_After_Prog
-    bool enableCycleCounter = false;   // Enable_Cycle_Counter
-    bool disableAutoVerify = false;    // Disable_Auto_Verify
-    bool increaseVerbosity = false;    // Increace_Verbosity
-    bool writeLowFuse = false;
-    bool writeHighFuse = false;
-    bool writeExtFuse = false;
-    bool writeBootFuse = false;
+    bool writeFlash = false;
+    bool writeEeprom = false;
+    bool runAfterProgramming = false;
+    bool enableCycleCounter = false;
+    bool disableAutoVerify = false;
+    bool increaseVerbosity = false;
+    FuseWriteFlags writeFuses{};         // indexed by FuseByteIndex
     FuseBytes fuses{255, 255, 255, 255, 255};
 
     bool operator==(const Project&) const = default;

@@ -71,10 +71,8 @@ protected:
         window->ProgAVer->setChecked(true);
         window->ProgWFlash->setChecked(true);
         window->ProgNoReset->setChecked(true);
-        window->LowFuse->setText(QStringLiteral("228"));
-        window->HighFuse->setText(QStringLiteral("217"));
-        window->ExtFuse->setText(QStringLiteral("253"));
-        window->BootFuse->setText(QStringLiteral("63"));
+        window->FuseBytes = {217, 228, 63, 253, 255};
+        window->ShowFuses();
         window->WrLFuse->setChecked(true);
         window->WrBFuse->setChecked(true);
     }
@@ -96,12 +94,9 @@ protected:
         s.disableAutoVerify = true;
         s.writeFlash = true;
         s.runAfterProgramming = true;
-        s.lowFuse = "228";
-        s.highFuse = "217";
-        s.extFuse = "253";
-        s.bootFuse = "63";
-        s.writeLowFuse = true;
-        s.writeBootFuse = true;
+        s.fuses = {217, 228, 63, 253, 255};
+        s.writeFuses[kestrane::FuseLow] = true;
+        s.writeFuses[kestrane::FuseBoot] = true;
         return s;
     }
 

@@ -25,10 +25,7 @@ MakefileSettings programmerSettings()
     MakefileSettings s;
     s.programmer = "stk500";
     s.port = "com1";
-    s.lowFuse = "228";
-    s.highFuse = "217";
-    s.extFuse = "255";
-    s.bootFuse = "63";
+    s.fuses = {217, 228, 63, 255, 255};
     return s;
 }
 
@@ -177,7 +174,7 @@ TEST(MakefileGenerator, ExpandsTheSourceListsWithTheirSuffixes)
 
 struct Switch {
     const char* name;
-    bool MakefileSettings::*flag;
+    bool& (*flag)(MakefileSettings&);
     std::size_t blockLine;   // counted from 0 in the avrdude block
 };
 
@@ -186,16 +183,16 @@ struct Switch {
 TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
 {
     const std::vector<Switch> switches{
-        {"Disable Auto Verify", &MakefileSettings::disableAutoVerify, 9},
-        {"Write Flash", &MakefileSettings::writeFlash, 12},
-        {"Write EEPROM", &MakefileSettings::writeEeprom, 15},
-        {"Increase Verbosity", &MakefileSettings::increaseVerbosity, 20},
-        {"Run after programming", &MakefileSettings::runAfterProgramming, 23},
-        {"Enable Cycle Counter", &MakefileSettings::enableCycleCounter, 28},
-        {"Write low fuse", &MakefileSettings::writeLowFuse, 31},
-        {"Write high fuse", &MakefileSettings::writeHighFuse, 34},
-        {"Write extended fuse", &MakefileSettings::writeExtFuse, 37},
-        {"Write lock byte", &MakefileSettings::writeBootFuse, 40},
+        {"Disable Auto Verify", [](MakefileSettings& s) -> bool& { return s.disableAutoVerify; }, 9},
+        {"Write Flash", [](MakefileSettings& s) -> bool& { return s.writeFlash; }, 12},
+        {"Write EEPROM", [](MakefileSettings& s) -> bool& { return s.writeEeprom; }, 15},
+        {"Increase Verbosity", [](MakefileSettings& s) -> bool& { return s.increaseVerbosity; }, 20},
+        {"Run after programming", [](MakefileSettings& s) -> bool& { return s.runAfterProgramming; }, 23},
+        {"Enable Cycle Counter", [](MakefileSettings& s) -> bool& { return s.enableCycleCounter; }, 28},
+        {"Write low fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseLow]; }, 31},
+        {"Write high fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseHigh]; }, 34},
+        {"Write extended fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseExt]; }, 37},
+        {"Write lock byte", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseBoot]; }, 40},
     };
     EXPECT_EQ(blockOf(generateMakefile(programmerSettings())), blockAllOff());
 
@@ -204,8 +201,8 @@ TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
     for (const Switch& sw : switches) {
         SCOPED_TRACE(sw.name);
         MakefileSettings s = programmerSettings();
-        s.*sw.flag = true;
-        allOn.*sw.flag = true;
+        sw.flag(s) = true;
+        sw.flag(allOn) = true;
         Lines expected = blockAllOff();
         ASSERT_TRUE(expected[sw.blockLine].starts_with("#AVRDUDE_"));
         expected[sw.blockLine].erase(0, 1);
@@ -224,7 +221,6 @@ TEST(MakefileGenerator, RefusesTextsThatWouldBreakAMakefileLine)
         {"assembler file", [](MakefileSettings& s) { s.asmFiles = {"start\r"}; }},
         {"include directory", [](MakefileSettings& s) { s.includeDirs = {"/a\xE2\x80\xA9" "b"}; }},
         {"target", [](MakefileSettings& s) { s.target = "main\nall:"; }},
-        {"fuse", [](MakefileSettings& s) { s.lowFuse = "1\n"; }},
     };
     for (const auto& [name, spoil] : cases) {
         SCOPED_TRACE(name);

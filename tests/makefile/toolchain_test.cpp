@@ -108,13 +108,10 @@ protected:
         s.port = "com1";
         s.writeFlash = true;
         s.writeEeprom = true;
-        s.lowFuse = "228";
-        s.highFuse = "217";
-        s.extFuse = "253";
-        s.bootFuse = "63";
-        s.writeLowFuse = true;
-        s.writeHighFuse = true;
-        s.writeBootFuse = true;
+        s.fuses = {217, 228, 63, 253, 255};
+        s.writeFuses[kestrane::FuseLow] = true;
+        s.writeFuses[kestrane::FuseHigh] = true;
+        s.writeFuses[kestrane::FuseBoot] = true;
         return s;
     }
 

@@ -43,7 +43,7 @@ Project everyKeySet()
     p.asmFiles = {"isr"};
     p.writeFlash = p.writeEeprom = p.runAfterProgramming = true;
     p.enableCycleCounter = p.disableAutoVerify = p.increaseVerbosity = true;
-    p.writeLowFuse = p.writeHighFuse = p.writeExtFuse = p.writeBootFuse = true;
+    p.writeFuses = {true, true, true, true};
     p.fuses = {0xD9, 0xE1, 0x3F, 0xFD, 0};
     return p;
 }
