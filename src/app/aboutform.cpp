@@ -1,18 +1,23 @@
 #include "app/aboutform.h"
 
+#include "version.h"
+
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
 
-const char* const AboutText = R"(<p>5 March 2008</p>
+// The current release is named by the version; the notes of the releases before it stay as written.
+QString aboutText()
+{
+    return QStringLiteral(R"(<p>5 March 2008</p>
 <p><b>General.</b></p>
 <p>Kestrane is a tool that creates a makefile used by AVR-GCC.
 The user creates a project and selects the relevant options.
 The project is saved in a project file.</p>
 <p><b>This releace.</b></p>
-<p><b>Kestrane 2008.05.05</b><br>
+<p><b>Kestrane %1</b><br>
 A new interpreter for the processor description files. New descriptions are now much simpler to write.</p>
 <p><b>Kestrane 2008.04.18</b><br>
 Fixes, more options and more processors.</p>
@@ -22,7 +27,8 @@ The description files carry version information.</p>
 <p><b>Kestrane 2004.0.1</b><br>
 Added this About screen, a link to updated software and cosmetic changes.</p>
 <p>Written by the Kestrane developers.</p>
-)";
+)").arg(QLatin1String(kestrane::Version.data(), kestrane::Version.size()));
+}
 
 } // namespace
 
@@ -35,7 +41,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setHtml(QString::fromUtf8(AboutText));
+    RichEdit1->setHtml(aboutText());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RichEdit1);

@@ -5,6 +5,7 @@
 #include "app/targetedit.h"
 #include "makefile/template.h"
 #include "project/choices.h"
+#include "version.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +76,7 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     , ui_(ui)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Kestrane 2008.05.05"));
+    setWindowTitle(QStringLiteral("Kestrane ") + QLatin1String(kestrane::Version.data(), kestrane::Version.size()));
     setProperty("programFilePath", programFilePath);
 
     createMenus();

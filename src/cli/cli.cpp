@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/processorfiles.h"
+#include "version.h"
 
 #include <exception>
 
@@ -15,6 +16,7 @@ const char* const Usage =
     "  processors [--dir DIR]     list the processor names, one a line, in the window's order\n"
     "  fuses PROCESSOR [...]      show the fuse options in effect and the fuse bytes\n"
     "  makefile PROJECT.Prj [...] write the makefile of a project\n"
+    "  --version                  print the release\n"
     "\n"
     "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";
 
@@ -43,6 +45,10 @@ int run(const std::vector<std::string>& args, const std::string& defaultDir, std
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "--help" || command == "-h" || command == "help") {
             out << Usage;
+            return Success;
+        }
+        if (command == "--version") {
+            out << "kestrane-cli " << Version << '\n';
             return Success;
         }
         if (command == "processors")

@@ -1,7 +1,7 @@
 #include "cli/cli.h"
+#include "project/appfiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <iostream>
 
@@ -11,10 +11,9 @@ int main(int argc, char* argv[])
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
-    QString programDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    if (!programDir.endsWith(QDir::separator()))
-        programDir += QDir::separator();
-    const int status = kestrane::cli::run(args, programDir.toStdString(), std::cout, std::cerr);
+    const std::string programDir =
+        kestrane::withTrailingSeparator(QCoreApplication::applicationDirPath().toStdString());
+    const int status = kestrane::cli::run(args, programDir, std::cout, std::cerr);
     // Output that scripts rely on must not end short unnoticed (a full disk, a closed pipe).
     if (!std::cout.flush()) {
         std::cerr << "kestrane-cli: cannot write to standard output" << std::endl;

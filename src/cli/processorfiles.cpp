@@ -1,6 +1,7 @@
 #include "cli/processorfiles.h"
 
 #include "cli/cli.h"
+#include "project/appfiles.h"
 
 #include <QDir>
 
@@ -10,10 +11,7 @@ std::string descriptionDirectory(const QCommandLineParser& parser, const std::st
 {
     if (!parser.isSet(QStringLiteral("dir")))
         return defaultDir;
-    QString dir = QDir::toNativeSeparators(parser.value(QStringLiteral("dir")));
-    if (!dir.endsWith(QDir::separator()))
-        dir += QDir::separator();
-    return dir.toStdString();
+    return withTrailingSeparator(parser.value(QStringLiteral("dir")).toStdString());
 }
 
 std::vector<DescriptionFile> processorsIn(const std::string& dir)

@@ -18,14 +18,6 @@ bool isSeparator(char c)
 #endif
 }
 
-std::string withSeparator(const QString& directory)
-{
-    QString native = QDir::toNativeSeparators(directory);
-    if (!native.endsWith(QDir::separator()))
-        native += QDir::separator();
-    return native.toStdString();
-}
-
 // A directory we can create files in; asked by trying, as permissions alone do not tell.
 bool canCreateFilesIn(const QString& directory)
 {
@@ -41,6 +33,14 @@ std::string directoryPart(const std::string& path)
         if (isSeparator(path[i - 1]))
             return path.substr(0, i);
     return {};
+}
+
+std::string withTrailingSeparator(const std::string& directory)
+{
+    QString native = QDir::toNativeSeparators(QString::fromStdString(directory));
+    if (!native.endsWith(QDir::separator()))
+        native += QDir::separator();
+    return native.toStdString();
 }
 
 std::string namePart(const std::string& path)
@@ -62,7 +62,7 @@ AppFiles AppFiles::forProgram(const std::string& programFilePath)
         config = QDir::homePath() + QStringLiteral("/.config");
     const QString stateDir = config + QStringLiteral("/kestrane");
     QDir().mkpath(stateDir);
-    files.stateDir = withSeparator(stateDir);
+    files.stateDir = withTrailingSeparator(stateDir.toStdString());
     return files;
 }
 

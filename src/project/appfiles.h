@@ -18,6 +18,8 @@ struct AppFiles {
 
 // Directory part of a path: up to and including the last directory separator of the platform.
 std::string directoryPart(const std::string& path);
+// The directory in the platform's separators, ending in one.
+std::string withTrailingSeparator(const std::string& directory);
 // The rest after the directory part.
 std::string namePart(const std::string& path);
 

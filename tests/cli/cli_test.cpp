@@ -120,6 +120,13 @@ TEST(Cli, FailuresAreOneLineWithStatusOne)
     EXPECT_NE(cli({"fuses", "Alpha", "--low", "300"}).err.find("300"), std::string::npos);
 }
 
+TEST(Cli, VersionIsTheRelease)
+{
+    const Result result = cli({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "kestrane-cli " KESTRANE_VERSION "\n");
+}
+
 TEST(Cli, UsageErrorsExitTwoWithUsage)
 {
     const std::vector<std::vector<std::string>> cases = {

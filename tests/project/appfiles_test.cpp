@@ -15,6 +15,14 @@ TEST(AppFiles, DirectoryAndNameParts)
     EXPECT_EQ(kestrane::directoryPart("/"), "/");
 }
 
+TEST(AppFiles, WithTrailingSeparator)
+{
+    EXPECT_EQ(kestrane::withTrailingSeparator("/opt/tools"), "/opt/tools/");
+    EXPECT_EQ(kestrane::withTrailingSeparator("/opt/tools/"), "/opt/tools/");
+    EXPECT_EQ(kestrane::withTrailingSeparator("/"), "/");
+    EXPECT_EQ(kestrane::withTrailingSeparator("tools"), "tools/");
+}
+
 TEST(AppFiles, StateBesideAWritableProgram)
 {
     QTemporaryDir dir;
