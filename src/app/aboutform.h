@@ -11,5 +11,6 @@ class TAboutForm : public QDialog {
 public:
     explicit TAboutForm(QWidget* parent = nullptr);
 
+private:
     QTextEdit* RichEdit1 = nullptr;
 };

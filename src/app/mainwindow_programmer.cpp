@@ -2,6 +2,8 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutform.h"
+#include "app/bottompanel.h"
+#include "app/programmerpage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,27 +15,25 @@ enum PortPosition { Lpt1, Lpt2, Lpt3, Lpt4, Com1, Com2, Com3, Com4 };
 
 } // namespace
 
-void TForm1::Lpt11Click() { PortBox->setCurrentIndex(Lpt1); }
-void TForm1::Lpt21Click() { PortBox->setCurrentIndex(Lpt2); }
-void TForm1::Lpt41Click() { PortBox->setCurrentIndex(Lpt3); }
-void TForm1::Lpt42Click() { PortBox->setCurrentIndex(Lpt4); }
-void TForm1::Comm11Click() { PortBox->setCurrentIndex(Com1); }
-void TForm1::Comm21Click() { PortBox->setCurrentIndex(Com2); }
-void TForm1::Comm31Click() { PortBox->setCurrentIndex(Com3); }
-void TForm1::Comm41Click() { PortBox->setCurrentIndex(Com4); }
+void TForm1::Lpt11Click() { programmer_->PortBox->setCurrentIndex(Lpt1); }
+void TForm1::Lpt21Click() { programmer_->PortBox->setCurrentIndex(Lpt2); }
+void TForm1::Lpt41Click() { programmer_->PortBox->setCurrentIndex(Lpt3); }
+void TForm1::Lpt42Click() { programmer_->PortBox->setCurrentIndex(Lpt4); }
+void TForm1::Comm11Click() { programmer_->PortBox->setCurrentIndex(Com1); }
+void TForm1::Comm21Click() { programmer_->PortBox->setCurrentIndex(Com2); }
+void TForm1::Comm31Click() { programmer_->PortBox->setCurrentIndex(Com3); }
+void TForm1::Comm41Click() { programmer_->PortBox->setCurrentIndex(Com4); }
 
 void TForm1::BitBtn2Click()
 {
     // Only the sp12 programmer has a wiring picture; every other choice gets the "none" picture.
-    QString picture = AppDir + QStringLiteral("NA.gif");
-    if (ProgrammerBox->currentText().toUpper() == QStringLiteral("SP12"))
-        picture = AppDir + QStringLiteral("SP12.gif");
-    ui().openWithShell(picture);
+    const bool sp12 = programmer_->ProgrammerBox->currentText().toUpper() == QStringLiteral("SP12");
+    ui_.openWithShell(QString::fromStdString(state_.files.appDir + (sp12 ? "SP12.gif" : "NA.gif")));
 }
 
 void TForm1::SiteLabelClick()
 {
-    ui().openWithShell(SiteLabel->text());
+    ui_.openWithShell(bottom_->SiteLabel->text());
 }
 
 void TForm1::About1Click()

@@ -1,24 +1,21 @@
-// Projects: the four Project menu commands, reading and writing project files, and the
-// recent-projects entries behind them.
+// Projects: the four Project menu commands, the window's controls to and from a project, and
+// the recent-projects entries behind the commands.
 #include "app/mainwindow.h"
 
 #include "app/directorybrowser.h"
-#include "app/listentries.h"
+#include "app/filespage.h"
+#include "app/listboxes.h"
+#include "app/programmerpage.h"
+#include "app/recentprojectsmenu.h"
 #include "app/targetedit.h"
 #include "project/choices.h"
 #include "project/project.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
-#include <QMenu>
 #include <QSignalBlocker>
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -27,40 +24,33 @@ void select(QComboBox* box, int stored)
     box->setCurrentIndex(kestrane::appliedPosition(stored, box->count()));
 }
 
-void fill(QListWidget* list, const std::vector<std::string>& entries)
-{
-    list->clear();
-    for (const std::string& entry : entries)
-        list->addItem(QString::fromStdString(entry));
-}
-
 } // namespace
 
 void TForm1::New1Click()
 {
-    if (!ui().runFileDialog(this, PSaveDialogue))
+    if (!ui_.runFileDialog(this, PSaveDialogue))
         return;
-    ProjectFileName = PSaveDialogue.fileName;
-    POpenDialog.fileName = ProjectFileName;
-    SaveProject(ProjectFileName);
+    state_.projectFileName = PSaveDialogue.fileName.toStdString();
+    POpenDialog.fileName = PSaveDialogue.fileName;
+    SaveProject(state_.projectFileName);
 }
 
 void TForm1::Load1Click()
 {
-    if (!ui().runFileDialog(this, POpenDialog))
+    if (!ui_.runFileDialog(this, POpenDialog))
         return;
-    ProjectFileName = POpenDialog.fileName;
-    PSaveDialogue.fileName = ProjectFileName;
-    LoadProject(ProjectFileName);
+    state_.projectFileName = POpenDialog.fileName.toStdString();
+    PSaveDialogue.fileName = POpenDialog.fileName;
+    LoadProject(state_.projectFileName);
 }
 
 void TForm1::Save1Click()
 {
-    if (ProjectFileName.isEmpty()) {
+    if (state_.projectFileName.empty()) {
         New1Click();
         return;
     }
-    SaveProject(ProjectFileName);
+    SaveProject(state_.projectFileName);
 }
 
 void TForm1::SaveAs1Click()
@@ -70,140 +60,114 @@ void TForm1::SaveAs1Click()
 
 // A history entry loads the project it names, as Load does with a confirmed name; an empty
 // entry names none, so it asks as Load does.
-void TForm1::MyReloadHandler()
+void TForm1::MyReloadHandler(int slot)
 {
-    const auto* entry = qobject_cast<const QAction*>(sender());
-    const auto found = std::find(HistoryEntries.begin(), HistoryEntries.end(), entry);
-    if (!entry || found == HistoryEntries.end()) {
-        Load1Click();
-        return;
-    }
-    const std::string& path = PastProjects[static_cast<std::size_t>(found - HistoryEntries.begin())];
+    const std::string path = state_.pastProjects.at(static_cast<std::size_t>(slot));
     if (path.empty()) {
         Load1Click();
         return;
     }
-    ProjectFileName = QString::fromStdString(path);
-    POpenDialog.fileName = ProjectFileName;
-    PSaveDialogue.fileName = ProjectFileName;
-    LoadProject(ProjectFileName);
+    state_.projectFileName = path;
+    POpenDialog.fileName = PSaveDialogue.fileName = QString::fromStdString(path);
+    LoadProject(path);
 }
 
-// The file is read whole first, then applied to the controls in a fixed order: a step that
-// fails (no processor to load, a directory that is gone) leaves the earlier steps applied.
-void TForm1::LoadProject(const QString& fileName)
+void TForm1::LoadProject(const std::string& fileName)
 {
-    const kestrane::Project project = kestrane::loadProjectFile(fileName.toStdString());
-
-    {
-        const QSignalBlocker quiet(MicroBox);   // the load below is the one this step asks for
-        selectRow(MicroBox, kestrane::appliedPosition(project.microBox, MicroBox->count()));
-    }
-    LoadMicro();
-
-    select(FormatBox, project.format);
-    select(OptimizeBox, project.optimize);
-    select(CStdBox, project.cStandard);
-    select(ProgrammerBox, project.programmer);
-    select(PortBox, project.port);
-
-    Target->setText(QString::fromStdString(project.target));
-    TargDir = QString::fromStdString(project.targetDirectory);
-
-    ProgWFlash->setChecked(project.writeFlash);
-    ProgWEEProm->setChecked(project.writeEeprom);
-    ProgNoReset->setChecked(project.runAfterProgramming);
-    ProgECC->setChecked(project.enableCycleCounter);
-    ProgAVer->setChecked(project.disableAutoVerify);
-    ProgIVerbos->setChecked(project.increaseVerbosity);
-
-    WrLFuse->setChecked(project.writeFuses[kestrane::FuseLow]);
-    WrHFuse->setChecked(project.writeFuses[kestrane::FuseHigh]);
-    WrEFuse->setChecked(project.writeFuses[kestrane::FuseExt]);
-    WrBFuse->setChecked(project.writeFuses[kestrane::FuseBoot]);
-
-    FuseBytes = project.fuses;
-
-    fill(CCodeBox, project.cFiles);
-    fill(ACodeBox, project.asmFiles);
-    // The fuse list and displays follow the bytes just read before anything further can fail:
-    // the makefile takes its fuse values from the displays and a save takes the bytes, so the
-    // two must not disagree when the read ends early (a directory that is gone, as a project
-    // from another system names).
-    ShowFuses();
-
-    if (!TargDir.isEmpty())
-        DirectoryListBox1->setCurrentDirectory(TargDir);
+    showProject(kestrane::loadProjectFile(fileName));
     UpdateHistory();
     QCoreApplication::processEvents();
     ShowFuses();
 }
 
-void TForm1::SaveProject(const QString& fileName)
+void TForm1::SaveProject(const std::string& fileName)
 {
-    kestrane::saveProjectFile(fileName.toStdString(), projectFromControls());
+    kestrane::saveProjectFile(fileName, projectFromControls());
     UpdateHistory();
 }
 
 kestrane::Project TForm1::projectFromControls() const
 {
     kestrane::Project project;
-    project.microBox = selectedRow(MicroBox);
-    project.format = FormatBox->currentIndex();
-    project.optimize = OptimizeBox->currentIndex();
-    project.cStandard = CStdBox->currentIndex();
-    project.programmer = ProgrammerBox->currentIndex();
-    project.port = PortBox->currentIndex();
-    project.target = Target->text().toStdString();
-    project.targetDirectory = TargDir.toStdString();
-    project.writeFlash = ProgWFlash->isChecked();
-    project.writeEeprom = ProgWEEProm->isChecked();
-    project.runAfterProgramming = ProgNoReset->isChecked();
-    project.enableCycleCounter = ProgECC->isChecked();
-    project.disableAutoVerify = ProgAVer->isChecked();
-    project.increaseVerbosity = ProgIVerbos->isChecked();
-    project.writeFuses[kestrane::FuseLow] = WrLFuse->isChecked();
-    project.writeFuses[kestrane::FuseHigh] = WrHFuse->isChecked();
-    project.writeFuses[kestrane::FuseExt] = WrEFuse->isChecked();
-    project.writeFuses[kestrane::FuseBoot] = WrBFuse->isChecked();
-    project.fuses = FuseBytes;
-    project.cFiles = listEntries(CCodeBox);
-    project.asmFiles = listEntries(ACodeBox);
+    project.microBox = selectedRow(files_->MicroBox);
+    project.format = files_->FormatBox->currentIndex();
+    project.optimize = files_->OptimizeBox->currentIndex();
+    project.cStandard = files_->CStdBox->currentIndex();
+    project.programmer = programmer_->ProgrammerBox->currentIndex();
+    project.port = programmer_->PortBox->currentIndex();
+    project.target = files_->Target->text().toStdString();
+    project.targetDirectory = state_.targetDir;
+    project.cFiles = entriesOf(files_->CCodeBox);
+    project.asmFiles = entriesOf(files_->ACodeBox);
+    project.writeFlash = programmer_->ProgWFlash->isChecked();
+    project.writeEeprom = programmer_->ProgWEEProm->isChecked();
+    project.runAfterProgramming = programmer_->ProgNoReset->isChecked();
+    project.enableCycleCounter = programmer_->ProgECC->isChecked();
+    project.disableAutoVerify = programmer_->ProgAVer->isChecked();
+    project.increaseVerbosity = programmer_->ProgIVerbos->isChecked();
+    for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
+        project.writeFuses[byte.index] = programmer_->fuseRow(byte.index).write->isChecked();
+    project.fuses = state_.fuses.bytes();
     return project;
+}
+
+// The project goes into the controls in a fixed order: a step that fails (no processor to load,
+// a directory that is gone) leaves the earlier steps applied.
+void TForm1::showProject(const kestrane::Project& project)
+{
+    {
+        const QSignalBlocker quiet(files_->MicroBox);   // the load below is the one this step asks for
+        selectRow(files_->MicroBox, kestrane::appliedPosition(project.microBox, files_->MicroBox->count()));
+    }
+    LoadMicro();
+
+    select(files_->FormatBox, project.format);
+    select(files_->OptimizeBox, project.optimize);
+    select(files_->CStdBox, project.cStandard);
+    select(programmer_->ProgrammerBox, project.programmer);
+    select(programmer_->PortBox, project.port);
+
+    files_->Target->setText(QString::fromStdString(project.target));
+    state_.targetDir = project.targetDirectory;
+
+    programmer_->ProgWFlash->setChecked(project.writeFlash);
+    programmer_->ProgWEEProm->setChecked(project.writeEeprom);
+    programmer_->ProgNoReset->setChecked(project.runAfterProgramming);
+    programmer_->ProgECC->setChecked(project.enableCycleCounter);
+    programmer_->ProgAVer->setChecked(project.disableAutoVerify);
+    programmer_->ProgIVerbos->setChecked(project.increaseVerbosity);
+    for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
+        programmer_->fuseRow(byte.index).write->setChecked(project.writeFuses[byte.index]);
+    state_.fuses.setBytes(project.fuses);
+
+    fillList(files_->CCodeBox, project.cFiles);
+    fillList(files_->ACodeBox, project.asmFiles);
+    // The fuse list and displays show the bytes just read before anything further can fail (a
+    // directory that is gone, as a project from another system names).
+    ShowFuses();
+
+    if (!state_.targetDir.empty())
+        files_->DirectoryListBox1->setCurrentDirectory(QString::fromStdString(state_.targetDir));
 }
 
 void TForm1::LoadHistory()
 {
-    PastProjects = kestrane::loadHistoryFile(historyFile().toStdString());
+    state_.loadHistory();
     BuildHistoryMenu();
 }
 
 void TForm1::BuildHistoryMenu()
 {
-    for (int k = 0; k < kestrane::HistorySize; ++k) {
-        const std::string caption = kestrane::historyCaption(k, PastProjects[static_cast<std::size_t>(k)]);
-        // '&' in a path is a letter of the path, not an access key.
-        auto* entry = new QAction(QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                                  Project1);
-        Project1->addAction(entry);
-        connectHandler(entry, &TForm1::MyReloadHandler);
-        HistoryEntries.push_back(entry);
-    }
+    recentProjects_->show(state_.pastProjects);
 }
 
 void TForm1::UpdateHistory()
 {
-    kestrane::moveToFront(PastProjects, ProjectFileName.toStdString());
-    for (QAction* entry : HistoryEntries) {
-        Project1->removeAction(entry);
-        // The entry may be the one whose click is running now.
-        entry->deleteLater();
-    }
-    HistoryEntries.clear();
+    state_.rememberProject();
     BuildHistoryMenu();
 }
 
 void TForm1::SaveHistory()
 {
-    kestrane::saveHistoryFile(historyFile().toStdString(), PastProjects);
+    state_.saveHistory();
 }

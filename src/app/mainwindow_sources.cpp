@@ -2,7 +2,9 @@
 #include "app/mainwindow.h"
 
 #include "app/directorybrowser.h"
-#include "app/listentries.h"
+#include "app/filespage.h"
+#include "app/listboxes.h"
+#include "app/makefilepage.h"
 #include "app/targetedit.h"
 #include "project/appfiles.h"
 #include "project/sourceentries.h"
@@ -10,90 +12,46 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include <initializer_list>
-
-namespace {
-
-struct ChosenFile {
-    QString directory;   // up to and including the last directory separator
-    QString name;        // the rest
-};
-
-ChosenFile cut(const QString& path)
-{
-    const std::string full = path.toStdString();
-    return {QString::fromStdString(kestrane::directoryPart(full)), QString::fromStdString(kestrane::namePart(full))};
-}
-
-QString cEntry(const QString& name) { return QString::fromStdString(kestrane::cListEntry(name.toStdString())); }
-QString asmEntry(const QString& name) { return QString::fromStdString(kestrane::asmListEntry(name.toStdString())); }
-
-void selectLast(QListWidget* list)
-{
-    selectRow(list, list->count() - 1);
-}
-
-// Removes the selected entry; the entry that moves into its place, or else the new last one,
-// becomes the selection. With nothing selected nothing changes.
-void removeSelected(QListWidget* list)
-{
-    int row = selectedRow(list);
-    if (row == -1)
-        return;
-    delete list->takeItem(row);
-    if (row >= list->count())
-        --row;
-    selectRow(list, row);
-}
-
-} // namespace
-
 void TForm1::AddCButClick() { AddCFile(); }
 void TForm1::AddAsmButClick() { AddAsmFile(); }
 void TForm1::DelCButClick() { DelCFile(); }
 void TForm1::DelAsmButClick() { DelAsmFile(); }
 
-void TForm1::AddCFile()
+void TForm1::AddCFile() { addSourceFile(OpenDialog1, files_->CCodeBox, kestrane::cListEntry); }
+void TForm1::AddAsmFile() { addSourceFile(OpenDialog2, files_->ACodeBox, kestrane::asmListEntry); }
+
+// The dialog opens in the main file's directory, else where the last source came from; even a
+// cancelled add selects the last entry.
+void TForm1::addSourceFile(FileDialog& dialog, QListWidget* list, std::string (*listEntry)(std::string_view))
 {
-    OpenDialog1.initialDirectory = TargDir.isEmpty() ? LastSrcDir : TargDir;
-    if (ui().runFileDialog(this, OpenDialog1)) {
-        const ChosenFile chosen = cut(OpenDialog1.fileName);
-        LastSrcDir = chosen.directory;
-        CCodeBox->addItem(cEntry(chosen.name));
+    dialog.initialDirectory = QString::fromStdString(state_.targetDir.empty() ? state_.lastSourceDir : state_.targetDir);
+    if (ui_.runFileDialog(this, dialog)) {
+        const std::string chosen = dialog.fileName.toStdString();
+        state_.lastSourceDir = kestrane::directoryPart(chosen);
+        list->addItem(QString::fromStdString(listEntry(kestrane::namePart(chosen))));
     }
-    selectLast(CCodeBox);
+    selectLast(list);
 }
 
-void TForm1::AddAsmFile()
-{
-    OpenDialog2.initialDirectory = TargDir.isEmpty() ? LastSrcDir : TargDir;
-    if (ui().runFileDialog(this, OpenDialog2)) {
-        const ChosenFile chosen = cut(OpenDialog2.fileName);
-        LastSrcDir = chosen.directory;
-        ACodeBox->addItem(asmEntry(chosen.name));
-    }
-    selectLast(ACodeBox);
-}
-
-void TForm1::DelCFile() { removeSelected(CCodeBox); }
-void TForm1::DelAsmFile() { removeSelected(ACodeBox); }
-void TForm1::SpeedButton5Click() { removeSelected(EDirBox); }
+void TForm1::DelCFile() { removeSelected(files_->CCodeBox); }
+void TForm1::DelAsmFile() { removeSelected(files_->ACodeBox); }
+void TForm1::SpeedButton5Click() { removeSelected(files_->EDirBox); }
 
 void TForm1::SpeedButton2Click()
 {
-    EDirBox->addItem(DirectoryListBox1->currentDirectory());
-    selectLast(EDirBox);
+    files_->EDirBox->addItem(files_->DirectoryListBox1->currentDirectory());
+    selectLast(files_->EDirBox);
 }
 
 void TForm1::TargetDblClick()
 {
     // A makefile made for another main file would mislead, so the view empties even on cancel.
-    MakeEdit->clear();
+    makefile_->MakeEdit->clear();
     // The dialog opens wherever the last add left it.
-    if (!ui().runFileDialog(this, OpenDialog1))
+    if (!ui_.runFileDialog(this, OpenDialog1))
         return;
-    const ChosenFile chosen = cut(OpenDialog1.fileName);
-    TargDir = chosen.directory;
-    Target->setText(cEntry(chosen.name));
-    DirectoryListBox1->setCurrentDirectory(TargDir);
+    const std::string chosen = OpenDialog1.fileName.toStdString();
+    state_.targetDir = kestrane::directoryPart(chosen);
+    files_->Target->setText(QString::fromStdString(kestrane::cListEntry(kestrane::namePart(chosen))));
+    files_->DirectoryListBox1->setCurrentDirectory(QString::fromStdString(state_.targetDir));
 }

@@ -39,8 +39,9 @@ public:
 private:
     void rebuild();
 
-    ProcessorDescription description_;
-    FuseBytes bytes_{};   // all 0 until the first load
+    // Until the first load: no name, no version, no options, all bytes 0.
+    ProcessorDescription description_{.version = {}, .microName = {}, .options = {}, .factory = {}};
+    FuseBytes bytes_{};
     FuseList list_;
 };
 

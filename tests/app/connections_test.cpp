@@ -1,13 +1,8 @@
 // Commands reached the way the user reaches them: through menu entries and buttons, with the
 // error box as the one place failures show.
-#include "testhelpers.h"
+#include "projectfixture.h"
 
-#include <gtest/gtest.h>
-
-#include <QAction>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QToolButton>
 
 TEST(Connections, AFailingMenuCommandShowsTheErrorBoxAndTheWindowGoesOn)
 {
@@ -19,19 +14,19 @@ TEST(Connections, AFailingMenuCommandShowsTheErrorBoxAndTheWindowGoesOn)
     ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 
     ui.answer(program.path() + "gone.Prj");
-    window->Load1->trigger();
+    chooseMenuEntry(*window, "Load1");
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("/no/such/dir/")) << ui.errors[0].toStdString();
 
     // The failed load left the history as it was: slot 0 is still empty, so its entry asks as
     // Load does, and cancelling changes nothing.
     const std::size_t dialogs = ui.dialogs.size();
-    window->HistoryEntries.front()->trigger();
+    recentProjectEntries(*window).front()->trigger();
     EXPECT_EQ(ui.dialogs.size(), dialogs + 1);
     EXPECT_EQ(ui.errors.size(), 1);
-    window->BitBtn1->click();
+    press(*window, "BitBtn1");
     EXPECT_EQ(ui.errors.size(), 1);
-    EXPECT_FALSE(window->MakeEdit->toPlainText().isEmpty());
+    EXPECT_FALSE(control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().isEmpty());
 }
 
 TEST(Connections, AddedFilesReachTheMakefileWithTheirSuffixes)
@@ -41,16 +36,16 @@ TEST(Connections, AddedFilesReachTheMakefileWithTheirSuffixes)
     ScriptedUi ui;
     auto window = program.openWindow(ui);
     ui.answer(QStringLiteral("/work/blink/main.c"));
-    window->AddCBut->click();
+    press(*window, "AddCBut");
     ui.answer(QStringLiteral("/work/blink/uart.c"));
-    window->Cfile1->trigger();
+    chooseMenuEntry(*window, "Cfile1");
     ui.answer(QStringLiteral("/work/blink/start.s"));
-    window->AddAsmBut->click();
+    press(*window, "AddAsmBut");
     ui.answer(QStringLiteral("/work/blink/Vectors.S"));
-    window->Asmfile1->trigger();
-    window->BitBtn1->click();
+    chooseMenuEntry(*window, "Asmfile1");
+    press(*window, "BitBtn1");
 
-    const QStringList lines = window->MakeEdit->toPlainText().split('\n');
+    const QStringList lines = control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().split('\n');
     for (const char* line : {"MCU = atmega8", "SRC = main.c", "SRC += uart.c", "ASRC = start.s", "ASRC += Vectors.S"})
         EXPECT_TRUE(lines.contains(line)) << line;
 }

@@ -1,16 +1,13 @@
 // The processor list and the fuse picker as the user meets them in the window.
-#include "testhelpers.h"
+#include "common/programdir.h"
+#include "common/userinput.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QApplication>
-#include <QTabWidget>
-#include <QTest>
 
 // Readable failure messages for lists of lines.
 static void PrintTo(const QString& text, std::ostream* out)
@@ -32,33 +29,23 @@ QByteArray pickerDescription()
            "[Fuse 2]\nS=" + wrappedText.toLatin1() + "\nFuseH=1xxxxxxx\nClickFuseH=0xxxxxxx\n";
 }
 
-QStringList lines(const QListWidget* box)
-{
-    QStringList result;
-    for (int i = 0; i < box->count(); ++i)
-        result << box->item(i)->text();
-    return result;
-}
-
-QStringList displays(const TForm1& window)
-{
-    return {window.HighFuse->text(),    window.LowFuse->text(),    window.BootFuse->text(),
-            window.ExtFuse->text(),     window.HighFuseBin->text(), window.LowFuseBin->text(),
-            window.BootFuseBin->text(), window.ExtFuseBin->text()};
-}
-
-// As the user does it: the line becomes the current one, then the list reports the click.
-void clickLine(QListWidget* box, int row)
-{
-    box->setCurrentRow(row);
-    emit box->itemClicked(box->item(row));
-}
-
 class FusePicker : public ::testing::Test {
 protected:
-    void open()
+    void open() { window = program.openWindow(ui); }
+
+    QListWidget* microBox() const { return control<QListWidget>(*window, "MicroBox"); }
+    QListWidget* fuseBox() const { return control<QListWidget>(*window, "FuseBox"); }
+    QString text(const char* name) const { return control<QLineEdit>(*window, name)->text(); }
+    QString version() const { return control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(); }
+    const kestrane::FuseBytes& bytes() const { return window->state().fuses.bytes(); }
+
+    QStringList displays() const
     {
-        window = program.openWindow(ui);
+        QStringList texts;
+        for (const char* name : {"HighFuse", "LowFuse", "BootFuse", "ExtFuse", "HighFuseBin", "LowFuseBin",
+                                 "BootFuseBin", "ExtFuseBin"})
+            texts << text(name);
+        return texts;
     }
 
     ProgramDir program;
@@ -72,42 +59,39 @@ TEST_F(FusePicker, StartUpLoadsTheFirstProcessorFoundInAnyLetterCase)
     program.write("at90s2313.dat", "[Version]\nx=old one\n[Micro]\nName=at90s2313\n");
     open();
 
-    ASSERT_EQ(lines(window->MicroBox), QStringList({"at90s2313", "ATmega8"}));
-    EXPECT_EQ(window->MicroBox->currentRow(), 0);
-    EXPECT_EQ(window->DatVersion->toPlainText(), "old one");
-    EXPECT_EQ(window->MicroName, "at90s2313");
-    EXPECT_EQ(window->FuseBox->count(), 0);
+    ASSERT_EQ(linesOf(microBox()), QStringList({"at90s2313", "ATmega8"}));
+    EXPECT_EQ(microBox()->currentRow(), 0);
+    EXPECT_EQ(version(), "old one");
+    EXPECT_EQ(window->state().fuses.microName(), "at90s2313");
+    EXPECT_EQ(fuseBox()->count(), 0);
 
-    clickLine(window->MicroBox, 1);
+    clickLine(microBox(), 1);
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    EXPECT_EQ(window->DatVersion->toPlainText(), "Test 1.0");
-    EXPECT_EQ(window->MicroName, "atmega8");
-    EXPECT_EQ(lines(window->FuseBox),
-              QStringList({" Option A", " " + wrappedText.left(68), "   yz"}));
-    EXPECT_EQ(window->FuseLineMap, (std::vector<int>{0, 2, 2}));
-    EXPECT_EQ(displays(*window), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111",
-                                              "11111111"}));
+    EXPECT_EQ(version(), "Test 1.0");
+    EXPECT_EQ(window->state().fuses.microName(), "atmega8");
+    EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option A", " " + wrappedText.left(68), "   yz"}));
+    EXPECT_EQ(window->state().fuses.lineMap(), (std::vector<int>{0, 2, 2}));
+    EXPECT_EQ(displays(), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111", "11111111"}));
 }
 
 TEST_F(FusePicker, ClickingLinesChangesBytesListAndDisplays)
 {
     program.write("atmega8.dat", pickerDescription());
     open();
-    ASSERT_EQ(window->FuseBox->count(), 3);
+    ASSERT_EQ(fuseBox()->count(), 3);
 
-    clickLine(window->FuseBox, 2);   // the second line of the wrapped option
-    EXPECT_EQ(window->FuseBytes, (kestrane::FuseBytes{127, 255, 255, 255, 0}));
-    EXPECT_EQ(lines(window->FuseBox), QStringList({" Option A"}));
-    EXPECT_EQ(window->FuseBox->currentRow(), -1);
-    EXPECT_TRUE(window->FuseBox->selectedItems().isEmpty());
-    EXPECT_EQ(displays(*window), QStringList({"127", "255", "255", "255", "01111111", "11111111", "11111111",
-                                              "11111111"}));
+    clickLine(fuseBox(), 2);   // the second line of the wrapped option
+    EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 255, 255, 255, 0}));
+    EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option A"}));
+    EXPECT_EQ(fuseBox()->currentRow(), -1);
+    EXPECT_TRUE(fuseBox()->selectedItems().isEmpty());
+    EXPECT_EQ(displays(), QStringList({"127", "255", "255", "255", "01111111", "11111111", "11111111", "11111111"}));
 
-    clickLine(window->FuseBox, 0);   // Option A: low byte 127; Option B is excluded by the high byte
-    EXPECT_EQ(window->FuseBytes, (kestrane::FuseBytes{127, 127, 255, 255, 0}));
-    EXPECT_EQ(window->FuseBox->count(), 0);
-    EXPECT_EQ(window->LowFuse->text(), "127");
-    EXPECT_EQ(window->LowFuseBin->text(), "01111111");
+    clickLine(fuseBox(), 0);   // Option A: low byte 127; Option B is excluded by the high byte
+    EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 127, 255, 255, 0}));
+    EXPECT_EQ(fuseBox()->count(), 0);
+    EXPECT_EQ(text("LowFuse"), "127");
+    EXPECT_EQ(text("LowFuseBin"), "01111111");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 }
 
@@ -115,41 +99,45 @@ TEST_F(FusePicker, FirstLineOfAWrappedOptionClicksTheSameOption)
 {
     program.write("atmega8.dat", pickerDescription());
     open();
-    clickLine(window->FuseBox, 1);
-    EXPECT_EQ(window->FuseBytes, (kestrane::FuseBytes{127, 255, 255, 255, 0}));
+    clickLine(fuseBox(), 1);
+    EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 255, 255, 255, 0}));
 }
 
+// Enter with no line under the keyboard clicks nothing: the list is built again as it was.
 TEST_F(FusePicker, ClickWithoutSelectedLineRebuildsOnly)
 {
     program.write("atmega8.dat", pickerDescription());
     open();
-    window->FuseBox->setCurrentRow(-1);
-    window->guard([this] { window->FuseBoxClick(); });
-    EXPECT_EQ(window->FuseBytes, (kestrane::FuseBytes{255, 255, 255, 255, 255}));
-    EXPECT_EQ(window->FuseBox->count(), 3);
+    showPageOf(fuseBox());
+    fuseBox()->setFocus();
+    fuseBox()->setCurrentRow(-1);
+    pressKey(fuseBox(), Qt::Key_Return);
+    EXPECT_EQ(bytes(), (kestrane::FuseBytes{255, 255, 255, 255, 255}));
+    EXPECT_EQ(fuseBox()->count(), 3);
+    EXPECT_TRUE(ui.errors.isEmpty());
 }
 
 TEST_F(FusePicker, ReloadingResetsBytesAndClicksNeverRereadTheFile)
 {
     program.write("atmega8.dat", pickerDescription());
     open();
-    clickLine(window->FuseBox, 0);
-    ASSERT_EQ(window->FuseBytes[kestrane::FuseLow], 127);
+    clickLine(fuseBox(), 0);
+    ASSERT_EQ(bytes()[kestrane::FuseLow], 127);
 
-    clickLine(window->MicroBox, 0);   // the same processor again
-    EXPECT_EQ(window->FuseBytes, (kestrane::FuseBytes{255, 255, 255, 255, 255}));
+    clickLine(microBox(), 0);   // the same processor again
+    EXPECT_EQ(bytes(), (kestrane::FuseBytes{255, 255, 255, 255, 255}));
 
     QFile::remove(program.path() + "atmega8.dat");
-    clickLine(window->FuseBox, 0);
-    EXPECT_EQ(window->FuseBytes[kestrane::FuseLow], 127);
-    EXPECT_EQ(lines(window->FuseBox), QStringList({" Option B", " " + wrappedText.left(68), "   yz"}));
+    clickLine(fuseBox(), 0);
+    EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
+    EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option B", " " + wrappedText.left(68), "   yz"}));
 
-    clickLine(window->MicroBox, 0);   // now the file is gone: every key reads as its default
-    EXPECT_EQ(window->DatVersion->toPlainText(), "Old dat file. Get update.");
-    EXPECT_EQ(window->MicroName, "no name");
-    EXPECT_TRUE(window->FuseStream.empty());
-    EXPECT_EQ(window->FuseBox->count(), 0);
-    EXPECT_EQ(window->LowFuse->text(), "255");
+    clickLine(microBox(), 0);   // now the file is gone: every key reads as its default
+    EXPECT_EQ(version(), "Old dat file. Get update.");
+    EXPECT_EQ(window->state().fuses.microName(), "no name");
+    EXPECT_TRUE(window->state().fuses.options().empty());
+    EXPECT_EQ(fuseBox()->count(), 0);
+    EXPECT_EQ(text("LowFuse"), "255");
 }
 
 TEST_F(FusePicker, MakefileCarriesTheProcessorAndTheClickedBytes)
@@ -157,133 +145,117 @@ TEST_F(FusePicker, MakefileCarriesTheProcessorAndTheClickedBytes)
     program.write("at90s2313.dat", "[Micro]\nName=at90s2313\n");
     program.write("ATmega8.Dat", pickerDescription());
     open();
-    clickLine(window->MicroBox, 1);
-    clickLine(window->FuseBox, 2);   // high byte 127
-    clickLine(window->FuseBox, 0);   // low byte 127
-    window->WrLFuse->setChecked(true);
-    window->WrHFuse->setChecked(true);
-    window->WrEFuse->setChecked(false);
-    window->WrBFuse->setChecked(false);
+    clickLine(microBox(), 1);
+    clickLine(fuseBox(), 2);   // high byte 127
+    clickLine(fuseBox(), 0);   // low byte 127
+    control<QCheckBox>(*window, "WrLFuse")->setChecked(true);
+    control<QCheckBox>(*window, "WrHFuse")->setChecked(true);
+    control<QCheckBox>(*window, "WrEFuse")->setChecked(false);
+    control<QCheckBox>(*window, "WrBFuse")->setChecked(false);
 
-    window->BitBtn1->click();
+    press(*window, "BitBtn1");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    const QStringList makefile = window->MakeEdit->toPlainText().split('\n');
+    const QStringList makefile = control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().split('\n');
     for (const char* line : {"MCU = atmega8", "AVRDUDE_FLAGS += -U lfuse:w:127:m", "AVRDUDE_FLAGS += -U hfuse:w:127:m",
                              "#AVRDUDE_FLAGS += -U efuse:w:255:m", "#AVRDUDE_WRITE_LOCK += -U lock:w:255:m"})
         EXPECT_TRUE(makefile.contains(line)) << line;
 }
 
+// A project that selects no processor reaches the load with nothing selected: an error that
+// changes nothing the loaded description gave.
 TEST_F(FusePicker, NoProcessorSelectedIsAnErrorThatChangesNothing)
 {
     program.write("atmega8.dat", pickerDescription());
+    program.write("none.Prj", "[Settings]\nMicroBox=-1\n");
     open();
-    clickLine(window->FuseBox, 0);
-    window->MicroBox->setCurrentRow(-1);
+    clickLine(fuseBox(), 0);
 
-    EXPECT_FALSE(window->guard([this] { window->LoadMicro(); }));
+    ui.answer(program.path() + "none.Prj");
+    chooseMenuEntry(*window, "Load1");
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("No processor is selected")) << ui.errors[0].toStdString();
-    EXPECT_EQ(window->FuseBytes[kestrane::FuseLow], 127);
-    EXPECT_EQ(window->DatVersion->toPlainText(), "Test 1.0");
-    EXPECT_EQ(window->FuseStream.size(), 3u);
+    EXPECT_TRUE(microBox()->selectedItems().isEmpty());
+    EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
+    EXPECT_EQ(version(), "Test 1.0");
+    EXPECT_EQ(window->state().fuses.options().size(), 3u);
 }
 
 TEST_F(FusePicker, NoDescriptionFilesLeaveTheInitialDisplays)
 {
     open();
-    EXPECT_EQ(window->MicroBox->count(), 0);
+    EXPECT_EQ(microBox()->count(), 0);
     ASSERT_FALSE(ui.errors.isEmpty());
     EXPECT_TRUE(ui.errors[0].contains("No processor is selected")) << ui.errors[0].toStdString();
-    EXPECT_EQ(window->DatVersion->toPlainText(), "DatVersion");
-    EXPECT_EQ(displays(*window), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111",
-                                              "11111111"}));
+    EXPECT_EQ(version(), "DatVersion");
+    EXPECT_EQ(displays(), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111", "11111111"}));
 }
-
-} // namespace
-
-// The window shown on screen, for input through the widgets' own event handling.
-class ShownPicker : public ::testing::Test {
-protected:
-    // Shows the window on a page with the keyboard in the processor list (page 0) or the fuse list.
-    void open(int page)
-    {
-        program.write("ATmega8.Dat", pickerDescription());
-        window = program.openWindow(ui);
-        window->show();
-        window->PageControl1->setCurrentIndex(page);
-        (page == 0 ? static_cast<QWidget*>(window->MicroBox) : window->FuseBox)->setFocus();
-        QApplication::processEvents();
-    }
-
-    ProgramDir program;
-    ScriptedUi ui;
-    std::unique_ptr<TForm1> window;
-};
 
 // Real mouse clicks: the click rebuilds the list that delivered it, and the next click still
 // lands on the new lines.
-TEST_F(ShownPicker, MouseClicksThroughTheListRebuildIt)
+TEST_F(FusePicker, MouseClicksThroughTheListRebuildIt)
 {
-    open(1);
-    const auto click = [&](int row) {
-        const QRect rect = window->FuseBox->visualItemRect(window->FuseBox->item(row));
-        QTest::mouseClick(window->FuseBox->viewport(), Qt::LeftButton, {}, rect.center());
-        QApplication::processEvents();
-    };
-
-    ASSERT_EQ(lines(window->FuseBox).first(), " Option A");
-    click(0);
-    EXPECT_EQ(window->LowFuse->text(), "127");
-    EXPECT_EQ(lines(window->FuseBox).first(), " Option B");
-    click(0);
-    EXPECT_EQ(window->LowFuse->text(), "255");
-    click(2);   // the second line of the wrapped option
-    EXPECT_EQ(window->HighFuse->text(), "127");
+    program.write("ATmega8.Dat", pickerDescription());
+    open();
+    ASSERT_EQ(linesOf(fuseBox()).first(), " Option A");
+    clickLine(fuseBox(), 0);
+    EXPECT_EQ(text("LowFuse"), "127");
+    EXPECT_EQ(linesOf(fuseBox()).first(), " Option B");
+    clickLine(fuseBox(), 0);
+    EXPECT_EQ(text("LowFuse"), "255");
+    clickLine(fuseBox(), 2);   // the second line of the wrapped option
+    EXPECT_EQ(text("HighFuse"), "127");
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
 // Enter clicks the line the keyboard rests on; moving with the arrows alone changes nothing.
-TEST_F(ShownPicker, EnterClicksTheCurrentLine)
+TEST_F(FusePicker, EnterClicksTheCurrentLine)
 {
-    open(1);
-    QTest::keyClick(window->FuseBox, Qt::Key_Down);
-    QTest::keyClick(window->FuseBox, Qt::Key_Down);   // onto the wrapped option
-    EXPECT_EQ(window->HighFuse->text(), "255");
-    QTest::keyClick(window->FuseBox, Qt::Key_Return);
-    EXPECT_EQ(window->HighFuse->text(), "127");
-    EXPECT_EQ(lines(window->FuseBox).size(), 1);
+    program.write("ATmega8.Dat", pickerDescription());
+    open();
+    pressKey(fuseBox(), Qt::Key_Down);
+    pressKey(fuseBox(), Qt::Key_Down);   // onto the wrapped option
+    EXPECT_EQ(text("HighFuse"), "255");
+    pressKey(fuseBox(), Qt::Key_Return);
+    EXPECT_EQ(text("HighFuse"), "127");
+    EXPECT_EQ(fuseBox()->count(), 1);
 }
 
 // Moving through the processor list with the keyboard loads each processor in turn.
-TEST_F(ShownPicker, ArrowKeysLoadTheProcessor)
+TEST_F(FusePicker, ArrowKeysLoadTheProcessor)
 {
+    program.write("ATmega8.Dat", pickerDescription());
     program.write("ATtiny13.Dat", "[Version]\nx=Tiny 2\n[Micro]\nName=attiny13\n");
-    open(0);
-    ASSERT_EQ(window->MicroName, "atmega8");
-    QTest::keyClick(window->MicroBox, Qt::Key_Down);
-    EXPECT_EQ(window->MicroBox->currentRow(), 1);
-    EXPECT_EQ(window->MicroName, "attiny13");
-    EXPECT_EQ(window->DatVersion->toPlainText(), "Tiny 2");
-    QTest::keyClick(window->MicroBox, Qt::Key_Up);
-    EXPECT_EQ(window->MicroName, "atmega8");
+    open();
+    ASSERT_EQ(window->state().fuses.microName(), "atmega8");
+    pressKey(microBox(), Qt::Key_Down);
+    EXPECT_EQ(microBox()->currentRow(), 1);
+    EXPECT_EQ(window->state().fuses.microName(), "attiny13");
+    EXPECT_EQ(version(), "Tiny 2");
+    pressKey(microBox(), Qt::Key_Up);
+    EXPECT_EQ(window->state().fuses.microName(), "atmega8");
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
 // Tabbing into a list with nothing selected puts the focus on a row without choosing it: no
 // processor loads, and a save stores that nothing is selected.
-TEST_F(ShownPicker, FocusAloneChoosesNoProcessor)
+TEST_F(FusePicker, FocusAloneChoosesNoProcessor)
 {
+    program.write("ATmega8.Dat", pickerDescription());
     program.write("none.Prj", "[Settings]\nMicroBox=-1\n");
-    open(1);
+    open();
     ui.answer(program.path() + "none.Prj");
-    window->guard([&] { window->Load1Click(); });
+    chooseMenuEntry(*window, "Load1");
     ASSERT_EQ(ui.errors.size(), 1);   // no processor to load
-    const QString version = window->DatVersion->toPlainText();
-    window->FuseBytes[1] = 7;   // bytes a reload would reset
+    const QString versionBefore = version();
+    clickLine(fuseBox(), 0);   // bytes a reload would reset
+    ASSERT_EQ(bytes()[kestrane::FuseLow], 127);
 
-    window->MicroBox->setFocus();
+    showPageOf(microBox());
+    microBox()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(window->MicroBox->selectedItems().isEmpty());
-    EXPECT_EQ(window->DatVersion->toPlainText(), version);
-    EXPECT_EQ(window->FuseBytes[1], 7);
+    EXPECT_TRUE(microBox()->selectedItems().isEmpty());
+    EXPECT_EQ(version(), versionBefore);
+    EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
 }
+
+} // namespace

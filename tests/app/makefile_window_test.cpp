@@ -1,8 +1,8 @@
 // "Create Makefile" and "Save MakeFile" on the window: controls into MakeEdit, MakeEdit to disk.
-#include "testhelpers.h"
+#include "common/programdir.h"
+#include "common/userinput.h"
 
 #include "app/directorybrowser.h"
-#include "app/targetedit.h"
 #include "makefile/generator.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
-
-QStringList linesOf(const QPlainTextEdit* edit)
-{
-    return edit->toPlainText().split(QLatin1Char('\n'));
-}
-
-std::string contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
-}
 
 std::string joined(const std::vector<std::string>& lines)
 {
@@ -40,41 +28,35 @@ class MakefileWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // One option, always shown, sets the bytes: high 217, low 228, boot 63, ext 253.
+        program.write("atmega328p.dat", "[Micro]\nName=atmega328p\n[FuseCount]\nCount=1\n[Fuse 0]\nS=Set\n"
+                                        "ClickFuseH=11011001\nClickFuseL=11100100\nClickFuseB=00111111\n"
+                                        "ClickFuseE=11111101\n");
+        program.write("nameless.dat", "[Version]\nx=1\n");
         window = program.openWindow(ui);
-        ui.errors.clear();
-        for (QComboBox* box : {window->FormatBox, window->CStdBox, window->OptimizeBox, window->ProgrammerBox,
-                               window->PortBox})
-            box->setCurrentIndex(-1);
-        for (QListWidget* list : {window->CCodeBox, window->ACodeBox, window->EDirBox})
-            list->clear();
-        for (QCheckBox* box : {window->ProgAVer, window->ProgWFlash, window->ProgWEEProm, window->ProgIVerbos,
-                               window->ProgNoReset, window->ProgECC, window->WrLFuse, window->WrHFuse,
-                               window->WrEFuse, window->WrBFuse})
-            box->setChecked(false);
-        window->Target->clear();
-        window->MakeEdit->clear();
+        ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+        for (const char* name : {"FormatBox", "CStdBox", "OptimizeBox", "ProgrammerBox", "PortBox"})
+            control<QComboBox>(*window, name)->setCurrentIndex(-1);
+        for (const char* name : {"ProgAVer", "ProgWFlash", "ProgWEEProm", "ProgIVerbos", "ProgNoReset", "ProgECC",
+                                 "WrLFuse", "WrHFuse", "WrEFuse", "WrBFuse"})
+            control<QCheckBox>(*window, name)->setChecked(false);
     }
 
     // A project in the controls, each control with a value of its own.
     void fillControls()
     {
-        window->MicroName = QStringLiteral("atmega328p");
-        window->FormatBox->setCurrentIndex(1);     // srec
-        window->CStdBox->setCurrentIndex(1);       // c99
-        window->OptimizeBox->setCurrentIndex(3);   // 2
-        window->Target->setText(QStringLiteral("blink"));
-        window->CCodeBox->addItems({QStringLiteral("blink"), QStringLiteral("leds")});
-        window->ACodeBox->addItems({QStringLiteral("start"), QStringLiteral("Table.S")});
-        window->EDirBox->addItem(QStringLiteral("/home/ann/include"));
-        window->ProgrammerBox->setCurrentIndex(11);   // stk500
-        window->PortBox->setCurrentIndex(4);          // com1
-        window->ProgAVer->setChecked(true);
-        window->ProgWFlash->setChecked(true);
-        window->ProgNoReset->setChecked(true);
-        window->FuseBytes = {217, 228, 63, 253, 255};
-        window->ShowFuses();
-        window->WrLFuse->setChecked(true);
-        window->WrBFuse->setChecked(true);
+        control<QComboBox>(*window, "FormatBox")->setCurrentIndex(1);       // srec
+        control<QComboBox>(*window, "CStdBox")->setCurrentIndex(1);         // c99
+        control<QComboBox>(*window, "OptimizeBox")->setCurrentIndex(3);     // 2
+        control<QLineEdit>(*window, "Target")->setText(QStringLiteral("blink"));
+        control<QListWidget>(*window, "CCodeBox")->addItems({QStringLiteral("blink"), QStringLiteral("leds")});
+        control<QListWidget>(*window, "ACodeBox")->addItems({QStringLiteral("start"), QStringLiteral("Table.S")});
+        control<QListWidget>(*window, "EDirBox")->addItem(QStringLiteral("/home/ann/include"));
+        control<QComboBox>(*window, "ProgrammerBox")->setCurrentIndex(11);  // stk500
+        control<QComboBox>(*window, "PortBox")->setCurrentIndex(4);         // com1
+        for (const char* name : {"ProgAVer", "ProgWFlash", "ProgNoReset", "WrLFuse", "WrBFuse"})
+            control<QCheckBox>(*window, name)->setChecked(true);
+        clickLine(control<QListWidget>(*window, "FuseBox"), 0);
     }
 
     // The same project as the generator takes it.
@@ -94,11 +76,13 @@ protected:
         s.disableAutoVerify = true;
         s.writeFlash = true;
         s.runAfterProgramming = true;
-        s.fuses = {217, 228, 63, 253, 255};
+        s.fuses = {217, 228, 63, 253, 0};
         s.writeFuses[kestrane::FuseLow] = true;
         s.writeFuses[kestrane::FuseBoot] = true;
         return s;
     }
+
+    QString makefileText() const { return control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText(); }
 
     ProgramDir program;
     ScriptedUi ui;
@@ -108,26 +92,29 @@ protected:
 TEST_F(MakefileWindow, CreateFillsMakeEditFromTheControlsAndRepeatsItself)
 {
     fillControls();
-    window->PageControl1->setCurrentIndex(0);
-    window->BitBtn1->click();
+    auto* pages = control<QTabWidget>(*window, "PageControl1");
+    pages->setCurrentIndex(0);
+    press(*window, "BitBtn1");
     ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
 
-    const QString first = window->MakeEdit->toPlainText();
+    const QString first = makefileText();
     std::string expected = joined(kestrane::generateMakefile(filledSettings()));
     expected.pop_back();
     EXPECT_EQ(first.toStdString(), expected);
-    EXPECT_EQ(linesOf(window->MakeEdit).size(), 583 + 41 + 1 + 1);
-    EXPECT_EQ(window->PageControl1->currentIndex(), 0);   // the page does not come to the front
+    EXPECT_EQ(first.split(QLatin1Char('\n')).size(), 583 + 41 + 1 + 1);
+    EXPECT_EQ(pages->currentIndex(), 0);   // the page does not come to the front
 
-    window->BitBtn1->click();
-    EXPECT_EQ(window->MakeEdit->toPlainText(), first);
+    press(*window, "BitBtn1");
+    EXPECT_EQ(makefileText(), first);
 }
 
 TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
 {
-    window->MicroName = QStringLiteral("no name");
-    window->MakeMakefile();
-    const QStringList lines = linesOf(window->MakeEdit);
+    clickLine(control<QListWidget>(*window, "MicroBox"), 1);   // a description without a name
+    for (const char* name : {"FormatBox", "CStdBox", "OptimizeBox", "ProgrammerBox", "PortBox"})
+        control<QComboBox>(*window, name)->setCurrentIndex(-1);
+    press(*window, "BitBtn1");
+    const QStringList lines = makefileText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 583 + 41);
     for (const char* line : {"MCU = no name", "FORMAT = ", "TARGET = ", "OPT = ", "CSTANDARD = -std=", "SRC =",
                              "ASRC =", "EXTRAINCDIRS = ", "AVRDUDE_PROGRAMMER = ", "AVRDUDE_PORT = "})
@@ -138,43 +125,45 @@ TEST_F(MakefileWindow, SaveWritesWhatMakeEditHoldsWhereTheUserChooses)
 {
     const QString path = program.path() + QStringLiteral("makefile");
     ui.answer(path);
-    window->BitBtn3->click();   // before any "Create Makefile"
+    press(*window, "BitBtn3");   // before any "Create Makefile"
     ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].initialDirectory, window->DirectoryListBox1->currentDirectory());
+    EXPECT_EQ(ui.dialogs[0].initialDirectory, control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
     EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("makefile"));
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(contentOf(path), "");
+    EXPECT_EQ(readFile(path), "");
 
     fillControls();
-    window->EDirBox->addItem(QString::fromUtf8("/home/ann/no\u00A0break"));   // kept as it is, not made a blank
-    window->BitBtn1->click();
+    // Kept as it is, not made a blank.
+    control<QListWidget>(*window, "EDirBox")->addItem(QString::fromUtf8("/home/ann/no\u00A0break"));
+    press(*window, "BitBtn1");
     ui.answer(path);
-    window->BitBtn3->click();
+    press(*window, "BitBtn3");
     kestrane::MakefileSettings settings = filledSettings();
     settings.includeDirs.push_back("/home/ann/no\xC2\xA0" "break");
-    EXPECT_EQ(contentOf(path), joined(kestrane::generateMakefile(settings)));
+    EXPECT_EQ(readFile(path).toStdString(), joined(kestrane::generateMakefile(settings)));
 
-    window->MakeEdit->clear();   // as choosing the main C file does
+    ui.answer(std::nullopt);
+    doubleClick(control(*window, "Target"));   // choosing the main C file empties the view, even cancelled
     ui.answer(path);
-    window->BitBtn3->click();
-    EXPECT_EQ(contentOf(path), "");
+    press(*window, "BitBtn3");
+    EXPECT_EQ(readFile(path), "");
 }
 
 TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)
 {
-    window->MakeMakefile();
+    press(*window, "BitBtn1");
     const QString path = program.path() + QStringLiteral("makefile");
     ui.answer(std::nullopt);
-    window->BitBtn3->click();
+    press(*window, "BitBtn3");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(ui.errors.isEmpty());
 
     const QString missing = program.path() + QStringLiteral("gone/makefile");
     ui.answer(missing);
-    window->BitBtn3->click();
+    press(*window, "BitBtn3");
     EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(missing)});
-    EXPECT_FALSE(window->MakeEdit->toPlainText().isEmpty());
+    EXPECT_FALSE(makefileText().isEmpty());
 }
 
 } // namespace

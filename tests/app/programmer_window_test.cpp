@@ -1,5 +1,6 @@
 // The port menu, the Diagram button, the web link and the About dialog.
-#include "testhelpers.h"
+#include "common/programdir.h"
+#include "common/userinput.h"
 
 #include "app/aboutform.h"
 
@@ -30,20 +31,20 @@ protected:
 
 TEST_F(ProgrammerWindow, EachPortMenuItemSelectsItsPortAndShowsNoCheckMark)
 {
-    const struct { QAction* item; int position; const char* port; } items[] = {
-        {window->Lpt11, 0, "lpt1"}, {window->Lpt21, 1, "lpt2"}, {window->Lpt41, 2, "lpt3"},
-        {window->Lpt42, 3, "lpt4"}, {window->Comm11, 4, "com1"}, {window->Comm21, 5, "com2"},
-        {window->Comm31, 6, "com3"}, {window->Comm41, 7, "com4"},
+    const struct { const char* item; int position; const char* port; } items[] = {
+        {"Lpt11", 0, "lpt1"}, {"Lpt21", 1, "lpt2"}, {"Lpt41", 2, "lpt3"}, {"Lpt42", 3, "lpt4"},
+        {"Comm11", 4, "com1"}, {"Comm21", 5, "com2"}, {"Comm31", 6, "com3"}, {"Comm41", 7, "com4"},
     };
+    auto* portBox = control<QComboBox>(*window, "PortBox");
     for (const auto& entry : items) {
-        SCOPED_TRACE(entry.item->text().toStdString());
+        SCOPED_TRACE(entry.item);
         for (int before : {-1, 0, 7}) {
-            window->PortBox->setCurrentIndex(before);
-            entry.item->trigger();
-            EXPECT_EQ(window->PortBox->currentIndex(), entry.position);
-            EXPECT_EQ(window->PortBox->currentText(), QString::fromLatin1(entry.port));
+            portBox->setCurrentIndex(before);
+            chooseMenuEntry(*window, entry.item);
+            EXPECT_EQ(portBox->currentIndex(), entry.position);
+            EXPECT_EQ(portBox->currentText(), QString::fromLatin1(entry.port));
         }
-        EXPECT_FALSE(entry.item->isCheckable());
+        EXPECT_FALSE(control<QAction>(*window, entry.item)->isCheckable());
     }
 }
 
@@ -52,62 +53,64 @@ TEST_F(ProgrammerWindow, DiagramOpensTheSp12PictureOnlyForSp12)
     const struct { QString programmer; const char* picture; } cases[] = {
         {"sp12", "SP12.gif"}, {"stk500", "NA.gif"}, {"alf", "NA.gif"}, {QString(), "NA.gif"},
     };
+    auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.programmer.toStdString());
-        window->ProgrammerBox->setCurrentIndex(window->ProgrammerBox->findText(c.programmer));
+        programmerBox->setCurrentIndex(programmerBox->findText(c.programmer));
         ui.opened.clear();
-        window->BitBtn2->click();
+        press(*window, "BitBtn2");
         EXPECT_EQ(ui.opened, QStringList{program.path() + QString::fromLatin1(c.picture)});
     }
 }
 
 TEST_F(ProgrammerWindow, ClickOnTheSiteLabelOpensItsAddress)
 {
-    const QString address = window->SiteLabel->text();
+    auto* siteLabel = control<QLabel>(*window, "SiteLabel");
+    const QString address = siteLabel->text();
     EXPECT_TRUE(address.startsWith(QStringLiteral("https://"))) << address.toStdString();
-    const QPointF inside(2, 2);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, window->SiteLabel->mapToGlobal(inside),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window->SiteLabel, &release);
+    click(siteLabel);
     EXPECT_EQ(ui.opened, QStringList{address});
+    QTest::mouseClick(siteLabel, Qt::RightButton);
+    EXPECT_EQ(ui.opened, QStringList{address}) << "only the left button opens it";
 }
 
 TEST_F(ProgrammerWindow, AboutShowsOneDialogHoweverOftenChosen)
 {
-    window->show();
-    window->About1->trigger();
-    TAboutForm* about = window->AboutForm;
+    chooseMenuEntry(*window, "About1");
+    auto* about = window->findChild<TAboutForm*>();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
-    about->RichEdit1->setPlainText(QStringLiteral("typed by the user"));
+    auto* text = control<QTextEdit>(*about, "RichEdit1");
+    text->setPlainText(QStringLiteral("typed by the user"));
 
-    window->About1->trigger();
-    window->About1->trigger();
+    chooseMenuEntry(*window, "About1");
+    chooseMenuEntry(*window, "About1");
     EXPECT_EQ(window->findChildren<TAboutForm*>().size(), 1);
     EXPECT_TRUE(about->isVisible());
 
     about->close();
     EXPECT_FALSE(about->isVisible());
     EXPECT_EQ(window->findChildren<TAboutForm*>().size(), 1) << "closing hides the dialog";
-    window->About1->trigger();
+    chooseMenuEntry(*window, "About1");
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->RichEdit1->toPlainText(), QStringLiteral("typed by the user")) << "shown again as it was left";
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("typed by the user")) << "shown again as it was left";
     about->close();
 }
 
 TEST_F(ProgrammerWindow, AboutDialogLooksAsDesigned)
 {
-    TAboutForm* about = window->AboutForm;
+    auto* about = window->findChild<TAboutForm*>();
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(about->isVisible()) << "created hidden";
+    auto* richEdit = control<QTextEdit>(*about, "RichEdit1");
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Kestrane"));
     EXPECT_EQ(about->size(), QSize(418, 279));
     EXPECT_EQ(about->minimumSize(), about->maximumSize()) << "fixed border";
-    EXPECT_FALSE(about->RichEdit1->isReadOnly());
-    EXPECT_EQ(about->RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(richEdit->isReadOnly());
+    EXPECT_EQ(richEdit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-    const QString text = about->RichEdit1->toPlainText();
+    const QString text = richEdit->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("5 March 2008"))) << text.toStdString();
     qsizetype at = 0;
     for (const char* part : {"General.", "Kestrane", "AVR-GCC", "The user creates a project and selects the relevant options.",

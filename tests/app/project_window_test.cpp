@@ -18,60 +18,78 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
 {
     open();
     changeEverything();
-    window->EDirBox->addItem("/usr/include/extra");
+    ASSERT_TRUE(QDir(program.dir.path()).mkdir("extra-include"));
+    control<DirectoryBrowser>(*window, "DirectoryListBox1")->setCurrentDirectory(path("extra-include"));
+    press(*window, "SpeedButton2");
+    const QStringList includeDirs = linesOf(control<QListWidget>(*window, "EDirBox"));
+    ASSERT_EQ(includeDirs, QStringList{QDir::toNativeSeparators(path("extra-include"))});
     const QStringList saved = projectState(*window);
+    EXPECT_EQ(saved.mid(18, 5), QStringList({"Fuse 0=217", "Fuse 1=225", "Fuse 2=63", "Fuse 3=253", "Fuse 4=0"}));
 
     const QString project = path("blink.Prj");
     ui.answer(project);
-    window->guard([this] { window->SaveAs1Click(); });
-    EXPECT_EQ(window->ProjectFileName, project);
-    EXPECT_EQ(window->POpenDialog.fileName, project);
+    EXPECT_TRUE(choose("SaveAs1"));
+    EXPECT_EQ(window->state().projectFileName, project.toStdString());
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + project);
 
     ui.answer(path("missing.Prj"));
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
+    EXPECT_EQ(ui.dialogs.back().fileName, project) << "the open dialog offers the file saved";
     EXPECT_EQ(projectState(*window), defaults);
 
     ui.answer(project);
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(projectState(*window), saved);
-    EXPECT_EQ(window->PSaveDialogue.fileName, project);
-    EXPECT_EQ(window->DatVersion->toPlainText(), "beta 1.0");
+    EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
     // The displays show the stored bytes, not the 255s of loading the description.
-    EXPECT_EQ(window->HighFuse->text(), "217");
-    EXPECT_EQ(window->BootFuseBin->text(), "00111111");
-    EXPECT_EQ(window->DirectoryListBox1->currentDirectory(), QDir::toNativeSeparators(program.dir.path()));
-    EXPECT_EQ(itemsOf(window->EDirBox), QStringList{"/usr/include/extra"});
-    EXPECT_FALSE(fileBytes(project).contains("extra"));
+    EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "217");
+    EXPECT_EQ(control<QLineEdit>(*window, "BootFuseBin")->text(), "00111111");
+    EXPECT_EQ(control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory(),
+              QDir::toNativeSeparators(program.dir.path()));
+    EXPECT_EQ(linesOf(control<QListWidget>(*window, "EDirBox")), includeDirs);
+    EXPECT_FALSE(readFile(project).contains("extra-include"));
+
+    ui.answer(std::nullopt);
+    choose("SaveAs1");
+    EXPECT_EQ(ui.dialogs.back().fileName, project) << "the save dialog offers the file loaded";
 }
 
 TEST_F(ProjectWindow, SaveAsksForANameOnlyUntilThereIsOne)
 {
     open();
-    window->guard([this] { window->Save1Click(); });   // cancelled
+    choose("Save1");   // cancelled
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].kind, FileDialog::Save);
     EXPECT_EQ(ui.dialogs[0].filter, "*.Prj");
-    EXPECT_TRUE(window->ProjectFileName.isEmpty());
-    EXPECT_TRUE(window->POpenDialog.fileName.isEmpty());
+    EXPECT_TRUE(window->state().projectFileName.empty());
 
     const QString project = path("no extension");
     ui.answer(project);
-    window->guard([this] { window->Save1Click(); });
-    EXPECT_EQ(window->ProjectFileName, project);
+    choose("Save1");
+    EXPECT_EQ(window->state().projectFileName, project.toStdString());
     EXPECT_TRUE(QFile::exists(project));
 
-    window->Target->setText("changed");
-    window->guard([this] { window->Save1Click(); });
+    control<QLineEdit>(*window, "Target")->setText("changed");
+    choose("Save1");
     EXPECT_EQ(ui.dialogs.size(), 2u);
-    EXPECT_TRUE(fileBytes(project).contains("Target=changed"));
+    EXPECT_TRUE(readFile(project).contains("Target=changed"));
 
     // The open dialog offers the saved file; cancelling it changes nothing.
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     EXPECT_EQ(ui.dialogs.back().kind, FileDialog::Open);
     EXPECT_EQ(ui.dialogs.back().fileName, project);
-    EXPECT_EQ(window->Target->text(), "changed");
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "changed");
+}
+
+// Until a project is named, the open dialog offers none.
+TEST_F(ProjectWindow, OpenDialogOffersNoFileBeforeOneIsNamed)
+{
+    open();
+    choose("Save1");   // cancelled
+    choose("Load1");   // cancelled
+    ASSERT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_TRUE(ui.dialogs[1].fileName.isEmpty());
 }
 
 TEST_F(ProjectWindow, PositionsThatNameNoEntry)
@@ -79,13 +97,13 @@ TEST_F(ProjectWindow, PositionsThatNameNoEntry)
     program.write("odd.Prj", "[Settings]\nMicroBox=7\nFormat=-1\nOptimize=5\nCStd=-7\nProgrammer=11\nPort=-1\n");
     open();
     ui.answer(path("odd.Prj"));
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(projectState(*window).mid(0, 6),
               QStringList({"MicroBox=0", "Format=-1", "Optimize=0", "CStd=0", "Programmer=11", "Port=-1"}));
 
-    window->guard([this] { window->Save1Click(); });
-    const QByteArray saved = fileBytes(path("odd.Prj"));
+    choose("Save1");
+    const QByteArray saved = readFile(path("odd.Prj"));
     EXPECT_TRUE(saved.contains("\nFormat=-1\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("\nPort=-1\n")) << saved.toStdString();
 }
@@ -95,10 +113,10 @@ TEST_F(ProjectWindow, NoProcessorSelectedEndsTheLoadAtTheDescription)
     program.write("none.Prj", "[Settings]\nMicroBox=-1\nFormat=2\n");
     open();
     ui.answer(path("none.Prj"));
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     EXPECT_EQ(ui.errors.size(), 1);
-    EXPECT_EQ(window->MicroBox->currentRow(), -1);
-    EXPECT_EQ(window->FormatBox->currentIndex(), 0);
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), -1);
+    EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 0);
 }
 
 // Moving the browser to a directory that is gone fails: what was read before stays and the
@@ -110,34 +128,39 @@ TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
                               "[Fuses]\n1=7\n");
     open();
     const QStringList historyBefore = historyCaptions(*window);
-    const QString browserBefore = window->DirectoryListBox1->currentDirectory();
+    auto* browser = control<DirectoryBrowser>(*window, "DirectoryListBox1");
+    const QString browserBefore = browser->currentDirectory();
 
     ui.answer(path("gone.Prj"));
-    EXPECT_FALSE(window->guard([this] { window->Load1Click(); }));
+    EXPECT_FALSE(choose("Load1"));
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("/no/such/dir")) << ui.errors[0].toStdString();
-    EXPECT_EQ(window->ProjectFileName, path("gone.Prj"));
-    EXPECT_EQ(window->FormatBox->currentIndex(), 2);
-    EXPECT_EQ(window->Target->text(), "main");
-    EXPECT_EQ(window->TargDir, "/no/such/dir/");
-    EXPECT_EQ(itemsOf(window->CCodeBox), QStringList{"uart"});
-    EXPECT_EQ(window->FuseBytes[1], 7);
-    EXPECT_EQ(window->LowFuse->text(), "7");
-    EXPECT_EQ(window->LowFuseBin->text(), "00000111");
+    EXPECT_EQ(window->state().projectFileName, path("gone.Prj").toStdString());
+    EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 2);
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "main");
+    EXPECT_EQ(window->state().targetDir, "/no/such/dir/");
+    EXPECT_EQ(linesOf(control<QListWidget>(*window, "CCodeBox")), QStringList{"uart"});
+    EXPECT_EQ(window->state().fuses.bytes()[1], 7);
+    EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "7");
+    EXPECT_EQ(control<QLineEdit>(*window, "LowFuseBin")->text(), "00000111");
     EXPECT_EQ(historyCaptions(*window), historyBefore);
-    EXPECT_EQ(window->DirectoryListBox1->currentDirectory(), browserBefore);
+    EXPECT_EQ(browser->currentDirectory(), browserBefore);
+
+    press(*window, "BitBtn1");
+    EXPECT_TRUE(control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().contains("-U lfuse:w:7:m"));
 }
 
 TEST_F(ProjectWindow, EmptyTargetDirectoryLeavesTheBrowserWhereItIs)
 {
     program.write("empty.Prj", "[Settings]\nTargDir=\n[Fuses]\n1=7\n");
     open();
-    const QString browserBefore = window->DirectoryListBox1->currentDirectory();
+    auto* browser = control<DirectoryBrowser>(*window, "DirectoryListBox1");
+    const QString browserBefore = browser->currentDirectory();
     ui.answer(path("empty.Prj"));
-    EXPECT_TRUE(window->guard([this] { window->Load1Click(); }));
-    EXPECT_EQ(window->TargDir, "");
-    EXPECT_EQ(window->DirectoryListBox1->currentDirectory(), browserBefore);
-    EXPECT_EQ(window->LowFuse->text(), "7");
+    EXPECT_TRUE(choose("Load1"));
+    EXPECT_EQ(window->state().targetDir, "");
+    EXPECT_EQ(browser->currentDirectory(), browserBefore);
+    EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "7");
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + path("empty.Prj"));
 }
 
@@ -148,22 +171,22 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
     QFile::setPermissions(path("locked.Prj"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     open();
     ui.answer(path("locked.Prj"));
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     const QStringList historyAfterLoad = pastProjects(*window);
     ui.answer(path("other.Prj"));
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     ui.answer(path("locked.Prj"));
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     const QStringList history = pastProjects(*window);
     EXPECT_EQ(history, QStringList({path("locked.Prj"), path("other.Prj"), "", "", "", ""}));
     EXPECT_EQ(historyAfterLoad.first(), path("locked.Prj"));
 
-    window->Target->setText("new");
-    EXPECT_FALSE(window->guard([this] { window->Save1Click(); }));
+    control<QLineEdit>(*window, "Target")->setText("new");
+    EXPECT_FALSE(choose("Save1"));
     EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))});
-    EXPECT_EQ(fileBytes(path("locked.Prj")), previous);
+    EXPECT_EQ(readFile(path("locked.Prj")), previous);
     EXPECT_EQ(pastProjects(*window), history);
-    EXPECT_EQ(window->ProjectFileName, path("locked.Prj"));
+    EXPECT_EQ(window->state().projectFileName, path("locked.Prj").toStdString());
 }
 
 TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
@@ -172,24 +195,23 @@ TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
     for (const char* name : {"a.Prj", "b.Prj", "c.Prj", "d.Prj"}) {
         ui.answer(path(name));
-        window->guard([this] { window->SaveAs1Click(); });
+        choose("SaveAs1");
     }
     EXPECT_EQ(historyCaptions(*window),
               QStringList({"0) " + path("d.Prj"), "1) " + path("c.Prj"), "2) " + path("b.Prj"),
                            "3) " + path("a.Prj"), "4) ", "5) "}));
 
     ui.answer(path("b.Prj"));
-    window->guard([this] { window->Load1Click(); });
+    choose("Load1");
     EXPECT_EQ(pastProjects(*window),
               QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
 
-    window->guard([this] { window->Save1Click(); });   // already in front: nothing moves
+    choose("Save1");   // already in front: nothing moves
     EXPECT_EQ(pastProjects(*window),
               QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
-    const QList<QAction*> actions = window->Project1->actions();
+    const QList<QAction*> actions = control<QMenu>(*window, "Project1")->actions();
     ASSERT_EQ(actions.size(), 10);
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(actions[4 + k], window->HistoryEntries[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(historyCaptions(*window).size(), 6);
 }
 
 TEST_F(ProjectWindow, AmpersandInAPathShowsLiterally)
@@ -197,8 +219,8 @@ TEST_F(ProjectWindow, AmpersandInAPathShowsLiterally)
     open();
     const QString project = path("R&D.Prj");
     ui.answer(project);
-    window->guard([this] { window->SaveAs1Click(); });
-    EXPECT_EQ(window->HistoryEntries[0]->text(), "0) " + path("R&&D.Prj"));
+    choose("SaveAs1");
+    EXPECT_EQ(recentProjectEntries(*window)[0]->text(), "0) " + path("R&&D.Prj"));
     EXPECT_EQ(pastProjects(*window).first(), project);
 }
 
@@ -206,40 +228,46 @@ TEST_F(ProjectWindow, AmpersandInAPathShowsLiterally)
 TEST_F(ProjectWindow, HistoryEntryLoadsItsProject)
 {
     open();
-    window->Target->setText("first");
+    auto* target = control<QLineEdit>(*window, "Target");
+    target->setText("first");
     ui.answer(path("first.Prj"));
-    window->guard([this] { window->SaveAs1Click(); });
-    window->Target->setText("second");
+    choose("SaveAs1");
+    target->setText("second");
     ui.answer(path("second.Prj"));
-    window->guard([this] { window->SaveAs1Click(); });
+    choose("SaveAs1");
     const std::size_t dialogsShown = ui.dialogs.size();
 
-    window->HistoryEntries[1]->trigger();
+    recentProjectEntries(*window)[1]->trigger();
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(ui.dialogs.size(), dialogsShown);
-    EXPECT_EQ(window->Target->text(), "first");
-    EXPECT_EQ(window->ProjectFileName, path("first.Prj"));
-    EXPECT_EQ(window->POpenDialog.fileName, path("first.Prj"));
-    EXPECT_EQ(window->PSaveDialogue.fileName, path("first.Prj"));
+    EXPECT_EQ(target->text(), "first");
+    EXPECT_EQ(window->state().projectFileName, path("first.Prj").toStdString());
     EXPECT_EQ(pastProjects(*window).mid(0, 3), QStringList({path("first.Prj"), path("second.Prj"), ""}));
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + path("first.Prj"));
+
+    // Both dialogs now offer the project the entry loaded.
+    choose("Load1");   // cancelled
+    EXPECT_EQ(ui.dialogs.back().fileName, path("first.Prj"));
+    choose("SaveAs1");   // cancelled
+    EXPECT_EQ(ui.dialogs.back().fileName, path("first.Prj"));
 }
 
 TEST_F(ProjectWindow, EmptyHistoryEntryAsksAsLoadDoes)
 {
     open();
-    window->Target->setText("kept");
-    window->HistoryEntries[3]->trigger();   // cancelled
+    auto* target = control<QLineEdit>(*window, "Target");
+    target->setText("kept");
+    recentProjectEntries(*window)[3]->trigger();   // cancelled
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].kind, FileDialog::Open);
-    EXPECT_EQ(window->Target->text(), "kept");
+    EXPECT_EQ(target->text(), "kept");
     EXPECT_EQ(pastProjects(*window), QStringList({"", "", "", "", "", ""}));
 
     program.write("chosen.Prj", "[Settings]\nTarget=chosen\n");
     ui.answer(path("chosen.Prj"));
-    window->HistoryEntries[3]->trigger();
-    EXPECT_EQ(window->Target->text(), "chosen");
-    EXPECT_EQ(window->ProjectFileName, path("chosen.Prj"));
+    recentProjectEntries(*window)[3]->trigger();
+    EXPECT_EQ(target->text(), "chosen");
+    EXPECT_EQ(window->state().projectFileName, path("chosen.Prj").toStdString());
     EXPECT_EQ(pastProjects(*window).first(), path("chosen.Prj"));
 }
 

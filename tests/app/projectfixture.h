@@ -2,14 +2,13 @@
 
 // A window over a program directory with two small processor descriptions, and a readable
 // snapshot of everything a project file holds.
-#include "testhelpers.h"
+#include "common/programdir.h"
+#include "common/userinput.h"
 
 #include "app/directorybrowser.h"
-#include "app/targetedit.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,56 +20,59 @@ inline QByteArray tinyDescription(const QByteArray& name)
     return "[Version]\nx=" + name + " 1.0\n[Micro]\nName=" + name + "\n[FuseCount]\nCount=0\n";
 }
 
-inline QStringList itemsOf(const QListWidget* list)
+// A description whose one option, always shown, sets every fuse byte: high 0xD9, low 0xE1,
+// boot 0x3F, ext 0xFD.
+inline QByteArray descriptionSettingEveryByte(const QByteArray& name)
 {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
+    return "[Version]\nx=" + name + " 1.0\n[Micro]\nName=" + name + "\n[FuseCount]\nCount=1\n"
+           "[Fuse 0]\nS=Set every byte\nClickFuseH=11011001\nClickFuseL=11100001\nClickFuseB=00111111\n"
+           "ClickFuseE=11111101\n";
 }
+
+inline const char* const ProjectCheckBoxes[] = {"ProgWFlash", "ProgWEEProm", "ProgNoReset", "ProgECC", "ProgAVer",
+                                                "ProgIVerbos", "WrLFuse", "WrHFuse", "WrEFuse", "WrBFuse"};
+inline const char* const DropDownLists[] = {"OptimizeBox", "CStdBox", "FormatBox", "PortBox", "ProgrammerBox"};
 
 // What a project file holds, one "name=value" line each, so that a difference reads plainly.
 inline QStringList projectState(const TForm1& w)
 {
+    const auto index = [&w](const char* name) { return QString::number(control<QComboBox>(w, name)->currentIndex()); };
     QStringList state;
-    state << "MicroBox=" + QString::number(w.MicroBox->currentRow())
-          << "Format=" + QString::number(w.FormatBox->currentIndex())
-          << "Optimize=" + QString::number(w.OptimizeBox->currentIndex())
-          << "CStd=" + QString::number(w.CStdBox->currentIndex())
-          << "Programmer=" + QString::number(w.ProgrammerBox->currentIndex())
-          << "Port=" + QString::number(w.PortBox->currentIndex()) << "Target=" + w.Target->text()
-          << "TargDir=" + w.TargDir;
-    const QCheckBox* boxes[] = {w.ProgWFlash, w.ProgWEEProm, w.ProgNoReset, w.ProgECC, w.ProgAVer,
-                                w.ProgIVerbos, w.WrLFuse,    w.WrHFuse,     w.WrEFuse, w.WrBFuse};
-    for (const QCheckBox* box : boxes)
-        state << box->objectName() + "=" + (box->isChecked() ? "1" : "0");
+    state << "MicroBox=" + QString::number(control<QListWidget>(w, "MicroBox")->currentRow())
+          << "Format=" + index("FormatBox") << "Optimize=" + index("OptimizeBox") << "CStd=" + index("CStdBox")
+          << "Programmer=" + index("ProgrammerBox") << "Port=" + index("PortBox")
+          << "Target=" + control<QLineEdit>(w, "Target")->text()
+          << "TargDir=" + QString::fromStdString(w.state().targetDir);
+    for (const char* name : ProjectCheckBoxes)
+        state << QString::fromLatin1(name) + "=" + (control<QCheckBox>(w, name)->isChecked() ? "1" : "0");
     for (int i = 0; i < kestrane::FuseByteCount; ++i)
-        state << "Fuse " + QString::number(i) + "=" + QString::number(w.FuseBytes[static_cast<std::size_t>(i)]);
-    state << "CCodeBox=" + itemsOf(w.CCodeBox).join('|') << "ACodeBox=" + itemsOf(w.ACodeBox).join('|');
+        state << "Fuse " + QString::number(i) + "="
+                     + QString::number(w.state().fuses.bytes()[static_cast<std::size_t>(i)]);
+    state << "CCodeBox=" + linesOf(control<QListWidget>(w, "CCodeBox")).join('|')
+          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|');
     return state;
+}
+
+// The recent-project entries: the Project menu's entries after its four commands.
+inline QList<QAction*> recentProjectEntries(const TForm1& w)
+{
+    return control<QMenu>(w, "Project1")->actions().mid(4);
 }
 
 inline QStringList historyCaptions(const TForm1& w)
 {
     QStringList captions;
-    const QList<QAction*> actions = w.Project1->actions();
-    for (qsizetype i = 4; i < actions.size(); ++i)
-        captions << actions[i]->text();
+    for (const QAction* entry : recentProjectEntries(w))
+        captions << entry->text();
     return captions;
 }
 
 inline QStringList pastProjects(const TForm1& w)
 {
     QStringList entries;
-    for (const std::string& entry : w.PastProjects)
+    for (const std::string& entry : w.state().pastProjects)
         entries << QString::fromStdString(entry);
     return entries;
-}
-
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 class ProjectWindow : public ::testing::Test {
@@ -78,7 +80,7 @@ protected:
     void SetUp() override
     {
         program.write("alpha.dat", tinyDescription("alpha"));
-        program.write("beta.dat", tinyDescription("beta"));
+        program.write("beta.dat", descriptionSettingEveryByte("beta"));
     }
 
     void open() { window = program.openWindow(ui); }
@@ -86,23 +88,31 @@ protected:
     // The state of the window as a user leaves it after changing every project control.
     void changeEverything()
     {
-        window->MicroBox->setCurrentRow(1);
-        window->guard([this] { window->LoadMicro(); });
-        window->FormatBox->setCurrentIndex(2);
-        window->OptimizeBox->setCurrentIndex(4);
-        window->CStdBox->setCurrentIndex(3);
-        window->ProgrammerBox->setCurrentIndex(11);
-        window->PortBox->setCurrentIndex(5);
-        window->Target->setText("blink");
-        window->TargDir = program.path();
-        for (QCheckBox* box : {window->ProgWFlash, window->ProgWEEProm, window->ProgNoReset, window->ProgECC,
-                               window->ProgAVer, window->ProgIVerbos, window->WrLFuse, window->WrHFuse,
-                               window->WrEFuse, window->WrBFuse})
-            box->setChecked(!box->isChecked());
-        window->FuseBytes = {0xD9, 0xE1, 0x3F, 0xFD, 0};
-        window->ShowFuses();
-        window->CCodeBox->addItems({"uart", "timer"});
-        window->ACodeBox->addItem("isr");
+        clickLine(control<QListWidget>(*window, "MicroBox"), 1);
+        control<QComboBox>(*window, "FormatBox")->setCurrentIndex(2);
+        control<QComboBox>(*window, "OptimizeBox")->setCurrentIndex(4);
+        control<QComboBox>(*window, "CStdBox")->setCurrentIndex(3);
+        control<QComboBox>(*window, "ProgrammerBox")->setCurrentIndex(11);
+        control<QComboBox>(*window, "PortBox")->setCurrentIndex(5);
+        ui.answer(path("blink.c"));   // the main C file: Target and TargDir
+        doubleClick(control(*window, "Target"));
+        for (const char* name : ProjectCheckBoxes)
+            click(control(*window, name));
+        clickLine(control<QListWidget>(*window, "FuseBox"), 0);
+        for (const char* file : {"/src/uart.c", "/src/timer.c"}) {
+            ui.answer(QString::fromLatin1(file));
+            press(*window, "AddCBut");
+        }
+        ui.answer(QStringLiteral("/src/isr.s"));
+        press(*window, "AddAsmBut");
+    }
+
+    // The project menu's command, as the user chooses it; true when it showed no error.
+    bool choose(const char* entry)
+    {
+        const qsizetype errors = ui.errors.size();
+        chooseMenuEntry(*window, entry);
+        return ui.errors.size() == errors;
     }
 
     QString path(const QString& name) const { return program.path() + name; }

@@ -1,29 +1,20 @@
 // The "Files" page: adding and removing sources and include directories, and choosing the main C file.
-#include "testhelpers.h"
+#include "common/programdir.h"
+#include "common/userinput.h"
 
 #include "app/directorybrowser.h"
-#include "app/targetedit.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <functional>
 #include <string>
 
 namespace {
-
-QStringList entries(const QListWidget* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
 
 // What the user sees selected: the position of the one selected entry, -1 for none.
 int selected(const QListWidget* list)
@@ -45,9 +36,9 @@ class SourcesWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        program.write("atmega8.dat", "[Micro]\nName=atmega8\n");
         window = program.openWindow(ui);
-        ui.errors.clear();
-        ui.dialogs.clear();
+        ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     }
 
     // A real directory under a temporary root, given with its trailing separator.
@@ -56,6 +47,34 @@ protected:
         QDir(scratch.path()).mkpath(name);
         return QDir(scratch.path()).filePath(name) + QDir::separator();
     }
+
+    // The main C file chosen as the user chooses it: TargDir becomes its directory.
+    void chooseMainFile(const QString& path)
+    {
+        ui.answer(path);
+        doubleClick(control(*window, "Target"));
+    }
+
+    // A project read from a file, as Load reads it.
+    void loadProject(const QByteArray& content)
+    {
+        program.write("loaded.Prj", content);
+        ui.answer(program.path() + "loaded.Prj");
+        chooseMenuEntry(*window, "Load1");
+    }
+
+    void addFile(const char* button, std::optional<QString> path)
+    {
+        ui.answer(path);
+        press(*window, button);
+    }
+
+    QListWidget* list(const char* name) const { return control<QListWidget>(*window, name); }
+    QString target() const { return control<QLineEdit>(*window, "Target")->text(); }
+    QString makefileText() const { return control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText(); }
+    DirectoryBrowser* browser() const { return control<DirectoryBrowser>(*window, "DirectoryListBox1"); }
+    std::string targetDir() const { return window->state().targetDir; }
+    std::string lastSourceDir() const { return window->state().lastSourceDir; }
 
     ProgramDir program;
     ScriptedUi ui;
@@ -70,23 +89,25 @@ struct AddCase {
     const char* directory;
 };
 
+void PrintTo(const AddCase& c, std::ostream* out)
+{
+    *out << (c.assembler ? "assembler " : "C ") << c.path;
+}
+
 class AddedNames : public SourcesWindow, public ::testing::WithParamInterface<AddCase> {};
 
 TEST_P(AddedNames, EntryIsTheNameWithSuffixCutAndTheDirectoryIsRemembered)
 {
     const AddCase& c = GetParam();
-    window->TargDir = QStringLiteral("/target/");
-    ui.answer(QString::fromUtf8(c.path));
-    if (c.assembler)
-        window->AddAsmFile();
-    else
-        window->AddCFile();
+    const QString mainDir = makeDirectory(QStringLiteral("target"));
+    chooseMainFile(mainDir + "main.c");
+    addFile(c.assembler ? "AddAsmBut" : "AddCBut", QString::fromUtf8(c.path));
 
-    QListWidget* list = c.assembler ? window->ACodeBox : window->CCodeBox;
-    EXPECT_EQ(entries(list), QStringList{QString::fromUtf8(c.entry)});
-    EXPECT_EQ(selected(list), 0);
-    EXPECT_EQ(window->LastSrcDir, QString::fromUtf8(c.directory));
-    EXPECT_EQ(window->TargDir, QStringLiteral("/target/")) << "adding a file leaves the main file's directory";
+    QListWidget* entries = list(c.assembler ? "ACodeBox" : "CCodeBox");
+    EXPECT_EQ(linesOf(entries), QStringList{QString::fromUtf8(c.entry)});
+    EXPECT_EQ(selected(entries), 0);
+    EXPECT_EQ(lastSourceDir(), c.directory);
+    EXPECT_EQ(targetDir(), mainDir.toStdString()) << "adding a file leaves the main file's directory";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,50 +136,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SourcesWindow, AddDialogsOpenInTheTargetDirectoryElseTheLastSourceDirectory)
 {
-    window->TargDir = QStringLiteral("/target/");
-    ui.answer(QStringLiteral("/work/a.c"));
-    window->AddCFile();
-    ui.answer(QStringLiteral("/asm/b.s"));
-    window->AddAsmFile();
-    window->TargDir.clear();
-    ui.answer(std::nullopt);
-    window->AddCFile();
-    ui.answer(std::nullopt);
-    window->AddAsmFile();
+    const QString mainDir = makeDirectory(QStringLiteral("target"));
+    chooseMainFile(mainDir + "main.c");
+    addFile("AddCBut", QStringLiteral("/work/a.c"));
+    const FileDialog cDialog = ui.dialogs.back();
+    addFile("AddAsmBut", QStringLiteral("/asm/b.s"));
+    const FileDialog asmDialog = ui.dialogs.back();
+    EXPECT_EQ(cDialog.initialDirectory, mainDir);
+    EXPECT_EQ(cDialog.filter, QStringLiteral("*.c"));
+    EXPECT_EQ(asmDialog.initialDirectory, mainDir);
+    EXPECT_EQ(asmDialog.filter, QStringLiteral("*.s"));
 
-    ASSERT_EQ(ui.dialogs.size(), 4u);
-    EXPECT_EQ(ui.dialogs[0].initialDirectory, QStringLiteral("/target/"));
-    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("*.c"));
-    EXPECT_EQ(ui.dialogs[1].initialDirectory, QStringLiteral("/target/"));
-    EXPECT_EQ(ui.dialogs[1].filter, QStringLiteral("*.s"));
-    EXPECT_EQ(ui.dialogs[2].initialDirectory, QStringLiteral("/asm/"));
-    EXPECT_EQ(ui.dialogs[3].initialDirectory, QStringLiteral("/asm/"));
+    loadProject("[Settings]\nTargDir=\n");
+    ASSERT_EQ(targetDir(), "");
+    addFile("AddCBut", std::nullopt);
+    EXPECT_EQ(ui.dialogs.back().initialDirectory, QStringLiteral("/asm/"));
+    addFile("AddAsmBut", std::nullopt);
+    EXPECT_EQ(ui.dialogs.back().initialDirectory, QStringLiteral("/asm/"));
 }
 
 TEST_F(SourcesWindow, CancelledAddSelectsTheLastEntryAndChangesNothingElse)
 {
-    fill(window->CCodeBox, {"a", "b", "c"}, 0);
-    window->LastSrcDir = QStringLiteral("/kept/");
-    ui.answer(std::nullopt);
-    window->AddCFile();
-    EXPECT_EQ(entries(window->CCodeBox), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(selected(window->CCodeBox), 2);
-    EXPECT_EQ(window->LastSrcDir, QStringLiteral("/kept/"));
+    for (const char* path : {"/kept/a.c", "/kept/b.c", "/kept/c.c"})
+        addFile("AddCBut", QString::fromLatin1(path));
+    clickLine(list("CCodeBox"), 0);
+    ASSERT_EQ(selected(list("CCodeBox")), 0);
+    addFile("AddCBut", std::nullopt);
+    EXPECT_EQ(linesOf(list("CCodeBox")), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(selected(list("CCodeBox")), 2);
+    EXPECT_EQ(lastSourceDir(), "/kept/");
 
-    ui.answer(std::nullopt);
-    window->AddAsmFile();
-    EXPECT_EQ(window->ACodeBox->count(), 0);
-    EXPECT_EQ(selected(window->ACodeBox), -1);
+    addFile("AddAsmBut", std::nullopt);
+    EXPECT_EQ(list("ACodeBox")->count(), 0);
+    EXPECT_EQ(selected(list("ACodeBox")), -1);
 }
 
 TEST_F(SourcesWindow, SameFileTwiceGivesTwoEntriesInTheOrderAdded)
 {
-    for (const char* path : {"/w/main.c", "/w/util.c", "/w/main.c"}) {
-        ui.answer(QString::fromLatin1(path));
-        window->AddCFile();
-    }
-    EXPECT_EQ(entries(window->CCodeBox), (QStringList{"main", "util", "main"}));
-    EXPECT_EQ(selected(window->CCodeBox), 2);
+    for (const char* path : {"/w/main.c", "/w/util.c", "/w/main.c"})
+        addFile("AddCBut", QString::fromLatin1(path));
+    EXPECT_EQ(linesOf(list("CCodeBox")), (QStringList{"main", "util", "main"}));
+    EXPECT_EQ(selected(list("CCodeBox")), 2);
 }
 
 struct RemoveCase {
@@ -178,110 +196,106 @@ TEST_F(SourcesWindow, RemovalSelectsTheEntryThatMovedIntoThePlaceElseTheNewLast)
         {{"a", "b", "c"}, -1, {"a", "b", "c"}, -1},
         {{}, -1, {}, -1},
     };
-    struct Removal { const char* name; QListWidget* list; std::function<void()> remove; };
-    const Removal removals[] = {
-        {"C files", window->CCodeBox, [this] { window->DelCFile(); }},
-        {"assembler files", window->ACodeBox, [this] { window->DelAsmFile(); }},
-        {"include directories", window->EDirBox, [this] { window->SpeedButton5Click(); }},
-    };
+    struct Removal { const char* list; const char* button; };
+    const Removal removals[] = {{"CCodeBox", "DelCBut"}, {"ACodeBox", "DelAsmBut"}, {"EDirBox", "SpeedButton5"}};
     for (const Removal& removal : removals) {
         for (const RemoveCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << removal.name << ", " << c.before.size() << " entries, selected "
+            SCOPED_TRACE(testing::Message() << removal.list << ", " << c.before.size() << " entries, selected "
                                             << c.selectedBefore);
-            fill(removal.list, c.before, c.selectedBefore);
-            removal.remove();
-            EXPECT_EQ(entries(removal.list), c.after);
-            EXPECT_EQ(selected(removal.list), c.selectedAfter);
+            fill(list(removal.list), c.before, c.selectedBefore);
+            press(*window, removal.button);
+            EXPECT_EQ(linesOf(list(removal.list)), c.after);
+            EXPECT_EQ(selected(list(removal.list)), c.selectedAfter);
         }
     }
 }
 
 TEST_F(SourcesWindow, ButtonsAndMenuEntriesRunTheCommands)
 {
-    ui.answer(QStringLiteral("/w/one.c"));
-    window->AddCBut->click();
+    addFile("AddCBut", QStringLiteral("/w/one.c"));
     ui.answer(QStringLiteral("/w/two.c"));
-    window->Cfile1->trigger();
-    ui.answer(QStringLiteral("/w/one.s"));
-    window->AddAsmBut->click();
+    chooseMenuEntry(*window, "Cfile1");
+    addFile("AddAsmBut", QStringLiteral("/w/one.s"));
     ui.answer(QStringLiteral("/w/two.s"));
-    window->Asmfile1->trigger();
-    EXPECT_EQ(entries(window->CCodeBox), (QStringList{"one", "two"}));
-    EXPECT_EQ(entries(window->ACodeBox), (QStringList{"one", "two"}));
+    chooseMenuEntry(*window, "Asmfile1");
+    EXPECT_EQ(linesOf(list("CCodeBox")), (QStringList{"one", "two"}));
+    EXPECT_EQ(linesOf(list("ACodeBox")), (QStringList{"one", "two"}));
 
-    window->DelCBut->click();
-    window->Asmfile2->trigger();
-    EXPECT_EQ(entries(window->CCodeBox), QStringList{"one"});
-    EXPECT_EQ(entries(window->ACodeBox), QStringList{"one"});
-    window->Cfile2->trigger();
-    window->DelAsmBut->click();
-    EXPECT_EQ(window->CCodeBox->count() + window->ACodeBox->count(), 0);
+    press(*window, "DelCBut");
+    chooseMenuEntry(*window, "Asmfile2");
+    EXPECT_EQ(linesOf(list("CCodeBox")), QStringList{"one"});
+    EXPECT_EQ(linesOf(list("ACodeBox")), QStringList{"one"});
+    chooseMenuEntry(*window, "Cfile2");
+    press(*window, "DelAsmBut");
+    EXPECT_EQ(list("CCodeBox")->count() + list("ACodeBox")->count(), 0);
 
-    const QString include = makeDirectory(QStringLiteral("inc"));
-    window->DirectoryListBox1->setCurrentDirectory(include);
-    window->SpeedButton2->click();
-    EXPECT_EQ(window->EDirBox->count(), 1);
-    window->SpeedButton5->click();
-    EXPECT_EQ(window->EDirBox->count(), 0);
+    browser()->setCurrentDirectory(makeDirectory(QStringLiteral("inc")));
+    press(*window, "SpeedButton2");
+    EXPECT_EQ(list("EDirBox")->count(), 1);
+    press(*window, "SpeedButton5");
+    EXPECT_EQ(list("EDirBox")->count(), 0);
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 }
 
 TEST_F(SourcesWindow, IncludeDirectoryIsTheBrowsersDirectoryAndMayRepeat)
 {
     const QString include = makeDirectory(QStringLiteral("include"));
-    window->DirectoryListBox1->setCurrentDirectory(include);
-    window->SpeedButton2Click();
-    window->SpeedButton2Click();
+    browser()->setCurrentDirectory(include);
+    press(*window, "SpeedButton2");
+    press(*window, "SpeedButton2");
     const QString expected = QDir::toNativeSeparators(QDir::cleanPath(include));
-    EXPECT_EQ(entries(window->EDirBox), (QStringList{expected, expected}));
-    EXPECT_EQ(selected(window->EDirBox), 1);
+    EXPECT_EQ(linesOf(list("EDirBox")), (QStringList{expected, expected}));
+    EXPECT_EQ(selected(list("EDirBox")), 1);
 }
 
 TEST_F(SourcesWindow, ChoosingTheMainFileSetsTargetTargDirAndMovesTheBrowser)
 {
     const QString project = makeDirectory(QStringLiteral("project"));
-    fill(window->CCodeBox, {"util"}, 0);
-    window->LastSrcDir = QStringLiteral("/sources/");
-    window->OpenDialog1.initialDirectory = QStringLiteral("/where/add/left/it/");
-    window->MakeEdit->setPlainText(QStringLiteral("old makefile"));
+    loadProject("[Settings]\nTargDir=\nCCode 0=util\n");
+    // Two adds: the C dialog was last opened where the first left LastSrcDir, "/first/".
+    addFile("AddCBut", QStringLiteral("/first/a.c"));
+    addFile("AddCBut", QStringLiteral("/second/b.c"));
+    press(*window, "BitBtn1");
+    ASSERT_FALSE(makefileText().isEmpty());
 
-    ui.answer(project + QStringLiteral("main.c"));
-    emit window->Target->doubleClicked();
+    const std::size_t dialogsBefore = ui.dialogs.size();
+    chooseMainFile(project + QStringLiteral("main.c"));
 
     ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].initialDirectory, QStringLiteral("/where/add/left/it/"));
-    EXPECT_EQ(window->Target->text(), QStringLiteral("main"));
-    EXPECT_EQ(window->TargDir, project);
-    EXPECT_EQ(window->DirectoryListBox1->currentDirectory(), QDir::toNativeSeparators(QDir::cleanPath(project)));
-    EXPECT_TRUE(window->MakeEdit->toPlainText().isEmpty());
-    EXPECT_EQ(window->LastSrcDir, QStringLiteral("/sources/"));
-    EXPECT_EQ(entries(window->CCodeBox), QStringList{"util"});
+    ASSERT_EQ(ui.dialogs.size(), dialogsBefore + 1);
+    EXPECT_EQ(ui.dialogs.back().initialDirectory, QStringLiteral("/first/"));
+    EXPECT_EQ(ui.dialogs.back().filter, QStringLiteral("*.c"));
+    EXPECT_EQ(target(), QStringLiteral("main"));
+    EXPECT_EQ(targetDir(), project.toStdString());
+    EXPECT_EQ(browser()->currentDirectory(), QDir::toNativeSeparators(QDir::cleanPath(project)));
+    EXPECT_TRUE(makefileText().isEmpty());
+    EXPECT_EQ(lastSourceDir(), "/second/");
+    EXPECT_EQ(linesOf(list("CCodeBox")), (QStringList{"util", "a", "b"}));
 }
 
 TEST_F(SourcesWindow, CancellingTheMainFileStillEmptiesTheMakefileView)
 {
-    window->Target->setText(QStringLiteral("main"));
-    window->TargDir = QStringLiteral("/kept/");
-    window->MakeEdit->setPlainText(QStringLiteral("old makefile"));
+    const QString kept = makeDirectory(QStringLiteral("kept"));
+    loadProject("[Settings]\nTarget=main\nTargDir=" + kept.toUtf8() + "\n");
+    press(*window, "BitBtn1");
+    ASSERT_FALSE(makefileText().isEmpty());
     ui.answer(std::nullopt);
-    window->TargetDblClick();
-    EXPECT_EQ(window->Target->text(), QStringLiteral("main"));
-    EXPECT_EQ(window->TargDir, QStringLiteral("/kept/"));
-    EXPECT_TRUE(window->MakeEdit->toPlainText().isEmpty());
+    doubleClick(control(*window, "Target"));
+    EXPECT_EQ(target(), QStringLiteral("main"));
+    EXPECT_EQ(targetDir(), kept.toStdString());
+    EXPECT_TRUE(makefileText().isEmpty());
 }
 
 TEST_F(SourcesWindow, MainFileInAMissingDirectoryIsReportedAfterTargetIsSet)
 {
     const QString missing = QDir(scratch.path()).filePath(QStringLiteral("gone")) + QDir::separator();
-    const QString before = window->DirectoryListBox1->currentDirectory();
-    ui.answer(missing + QStringLiteral("main.c"));
-    EXPECT_FALSE(window->guard([this] { window->TargetDblClick(); }));
+    const QString before = browser()->currentDirectory();
+    chooseMainFile(missing + QStringLiteral("main.c"));
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains(missing)) << ui.errors[0].toStdString();
-    EXPECT_EQ(window->Target->text(), QStringLiteral("main"));
-    EXPECT_EQ(window->TargDir, missing);
-    EXPECT_EQ(window->DirectoryListBox1->currentDirectory(), before);
+    EXPECT_EQ(target(), QStringLiteral("main"));
+    EXPECT_EQ(targetDir(), missing.toStdString());
+    EXPECT_EQ(browser()->currentDirectory(), before);
 }
 
 } // namespace

@@ -14,8 +14,8 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
 {
     open();
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    EXPECT_EQ(itemsOf(window->MicroBox), QStringList({"alpha", "beta"}));
-    EXPECT_EQ(window->DatVersion->toPlainText(), "alpha 1.0");
+    EXPECT_EQ(linesOf(control<QListWidget>(*window, "MicroBox")), QStringList({"alpha", "beta"}));
+    EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "alpha 1.0");
     EXPECT_EQ(projectState(*window),
               QStringList({"MicroBox=0", "Format=0", "Optimize=0", "CStd=0", "Programmer=0", "Port=0", "Target=",
                            "TargDir=/", "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
@@ -23,10 +23,10 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
                            "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=",
                            "ACodeBox="}));
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
-    EXPECT_TRUE(window->ProjectFileName.isEmpty());
-    EXPECT_EQ(window->AppDir, program.path());
-    EXPECT_EQ(window->settingsFile(), program.path() + "Settings.ini");
-    EXPECT_FALSE(QFile::exists(window->settingsFile()));   // reading writes nothing
+    EXPECT_TRUE(window->state().projectFileName.empty());
+    EXPECT_EQ(window->state().files.appDir, program.path().toStdString());
+    EXPECT_EQ(window->state().files.settingsFile(), (program.path() + "Settings.ini").toStdString());
+    EXPECT_FALSE(QFile::exists(path("Settings.ini")));   // reading writes nothing
 }
 
 // With no description the processor cannot load: the rest of the start-up is skipped and the
@@ -39,15 +39,14 @@ TEST_F(StartUp, NoDescriptionFiles)
     program.write("History.Lst", "[Past Projects]\n0=/p/a.Prj\n");
     open();
     EXPECT_EQ(ui.errors.size(), 1);
-    EXPECT_EQ(window->MicroBox->count(), 0);
-    for (const QComboBox* box : {window->OptimizeBox, window->CStdBox, window->FormatBox, window->PortBox,
-                                 window->ProgrammerBox})
-        EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
-    EXPECT_TRUE(window->ProgWFlash->isChecked());
-    EXPECT_EQ(window->Target->text(), "");
-    EXPECT_EQ(window->HighFuse->text(), "255");
-    EXPECT_EQ(window->ExtFuseBin->text(), "11111111");
-    EXPECT_EQ(window->DatVersion->toPlainText(), "DatVersion");
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->count(), 0);
+    for (const char* name : DropDownLists)
+        EXPECT_EQ(control<QComboBox>(*window, name)->currentIndex(), -1) << name;
+    EXPECT_TRUE(control<QCheckBox>(*window, "ProgWFlash")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "");
+    EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
+    EXPECT_EQ(control<QLineEdit>(*window, "ExtFuseBin")->text(), "11111111");
+    EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "DatVersion");
     EXPECT_EQ(historyCaptions(*window).first(), "0) /p/a.Prj");   // read, but never moved
 }
 
@@ -61,8 +60,7 @@ TEST_F(StartUp, RestartRestoresTheWindow)
     const QStringList state = projectState(*window);
     const QString project = path("kept.Prj");
     ui.answer(project);
-    window->guard([this] { window->SaveAs1Click(); });
-    window->show();
+    choose("SaveAs1");
     ASSERT_TRUE(window->close());
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     window.reset();
@@ -70,9 +68,9 @@ TEST_F(StartUp, RestartRestoresTheWindow)
     open();
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(projectState(*window), state);
-    EXPECT_EQ(window->DatVersion->toPlainText(), "beta 1.0");
-    EXPECT_EQ(window->LowFuse->text(), "225");
-    EXPECT_TRUE(window->ProjectFileName.isEmpty());
+    EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
+    EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
+    EXPECT_TRUE(window->state().projectFileName.empty());
     EXPECT_EQ(pastProjects(*window), QStringList({"", project, "/p/one.Prj", "/p/two.Prj", "", ""}));
 }
 
@@ -81,9 +79,8 @@ TEST_F(StartUp, SixPathsLoseTheLastAtStartAndCloseStoresThat)
     program.write("History.Lst", "[Past Projects]\n0=P1\n1=P2\n2=P3\n3=P4\n4=P5\n5=P6\n");
     open();
     EXPECT_EQ(pastProjects(*window), QStringList({"", "P1", "P2", "P3", "P4", "P5"}));
-    window->show();
     ASSERT_TRUE(window->close());
-    EXPECT_EQ(fileBytes(path("History.Lst")), "[Past Projects]\n0=\n1=P1\n2=P2\n3=P3\n4=P4\n5=P5\n");
+    EXPECT_EQ(readFile(path("History.Lst")), "[Past Projects]\n0=\n1=P1\n2=P2\n3=P3\n4=P4\n5=P5\n");
 }
 
 TEST_F(StartUp, StoredDirectoryThatIsGone)
@@ -93,8 +90,8 @@ TEST_F(StartUp, StoredDirectoryThatIsGone)
     open();
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("/no/such/dir")) << ui.errors[0].toStdString();
-    EXPECT_EQ(window->FormatBox->currentIndex(), 1);
-    EXPECT_TRUE(window->ProgWFlash->isChecked());
+    EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 1);
+    EXPECT_TRUE(control<QCheckBox>(*window, "ProgWFlash")->isChecked());
     EXPECT_EQ(pastProjects(*window).first(), "/p/a.Prj");
 }
 
@@ -105,11 +102,10 @@ TEST_F(StartUp, CloseWritesHistoryThenSettings)
     open();
     QFile::setPermissions(path("History.Lst"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     ui.yesNoAnswer = true;
-    window->show();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("History.Lst"))});
     EXPECT_FALSE(QFile::exists(path("Settings.ini")));
-    EXPECT_EQ(fileBytes(path("History.Lst")), "[Past Projects]\n0=/p/a.Prj\n");
+    EXPECT_EQ(readFile(path("History.Lst")), "[Past Projects]\n0=/p/a.Prj\n");
 }
 
 // A close that cannot store the settings says so and asks; "No" keeps the window, and the next
@@ -120,14 +116,13 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
     program.write("Settings.ini", previous);
     open();
     QFile::setPermissions(path("Settings.ini"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    window->Target->setText("after");
-    window->show();
+    control<QLineEdit>(*window, "Target")->setText("after");
 
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("Settings.ini"))});
     EXPECT_EQ(ui.questions.size(), 1);
-    EXPECT_EQ(fileBytes(path("Settings.ini")), previous);
+    EXPECT_EQ(readFile(path("Settings.ini")), previous);
     EXPECT_TRUE(QFile::exists(path("History.Lst")));
 
     QFile::remove(path("History.Lst"));
@@ -135,7 +130,7 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
     EXPECT_TRUE(window->close());
     EXPECT_EQ(ui.errors.size(), 2);
     EXPECT_TRUE(QFile::exists(path("History.Lst")));
-    EXPECT_EQ(fileBytes(path("Settings.ini")), previous);
+    EXPECT_EQ(readFile(path("Settings.ini")), previous);
 }
 
 } // namespace

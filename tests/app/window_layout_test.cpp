@@ -1,8 +1,6 @@
 // The window as built: pages, fixed lists, captions, hints and menus.
-#include "testhelpers.h"
-
-#include "app/directorybrowser.h"
-#include "app/targetedit.h"
+#include "common/programdir.h"
+#include "common/userinput.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace {
 
@@ -29,16 +26,17 @@ QStringList entries(const QComboBox* box)
     return result;
 }
 
-QStringList actionTexts(const QMenu* menu)
-{
-    QStringList result;
-    for (const QAction* action : menu->actions())
-        result << action->text();
-    return result;
-}
-
 class WindowLayout : public ::testing::Test {
 protected:
+    QStringList actionTexts(const char* menu) const
+    {
+        QStringList result;
+        for (const QAction* action : control<QMenu>(*window, menu)->actions())
+            result << action->text();
+        return result;
+    }
+    QString text(const char* button) const { return control<QAbstractButton>(*window, button)->text(); }
+
     ProgramDir program;
     ScriptedUi ui;
     std::unique_ptr<TForm1> window = program.openWindow(ui);
@@ -51,64 +49,61 @@ TEST_F(WindowLayout, CaptionSizeAndPages)
     EXPECT_EQ(window->windowTitle(), "Kestrane 2008.05.05");
     EXPECT_EQ(window->width(), 639);
     EXPECT_EQ(window->height(), 455);
-    ASSERT_EQ(window->PageControl1->count(), 3);
-    EXPECT_EQ(window->PageControl1->tabText(0), "Files");
-    EXPECT_EQ(window->PageControl1->tabText(1), "Programmer");
-    EXPECT_EQ(window->PageControl1->tabText(2), "Makefile");
-    EXPECT_EQ(window->PageControl1->currentIndex(), 0);
-    const QWidget* panel = window->findChild<QWidget*>("Panel1");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->height(), 41);
-    EXPECT_EQ(window->BitBtn1->text(), "Create Makefile");
-    EXPECT_EQ(window->BitBtn3->text(), "Save MakeFile");
-    EXPECT_EQ(window->BitBtn2->text(), "Diagram");
+    auto* pages = control<QTabWidget>(*window, "PageControl1");
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), "Files");
+    EXPECT_EQ(pages->tabText(1), "Programmer");
+    EXPECT_EQ(pages->tabText(2), "Makefile");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(control(*window, "Panel1")->height(), 41);
+    EXPECT_EQ(text("BitBtn1"), "Create Makefile");
+    EXPECT_EQ(text("BitBtn3"), "Save MakeFile");
+    EXPECT_EQ(text("BitBtn2"), "Diagram");
 }
 
 TEST_F(WindowLayout, FixedListsInStoredOrder)
 {
-    EXPECT_EQ(entries(window->OptimizeBox), QStringList({"s", "0", "1", "2", "3"}));
-    EXPECT_EQ(entries(window->CStdBox), QStringList({"gnu99", "c99", "gnu89", "c89"}));
-    EXPECT_EQ(entries(window->FormatBox), QStringList({"ihex", "srec", "binary"}));
-    EXPECT_EQ(entries(window->PortBox),
-              QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}));
-    EXPECT_EQ(entries(window->ProgrammerBox),
-              QStringList({"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb", "pony", "sp12",
-                           "stk200", "stk500"}));
-    for (const QComboBox* box : {window->OptimizeBox, window->CStdBox, window->FormatBox, window->PortBox,
-                                 window->ProgrammerBox})
-        EXPECT_FALSE(box->isEditable()) << box->objectName().toStdString();
+    const auto list = [this](const char* name) { return entries(control<QComboBox>(*window, name)); };
+    EXPECT_EQ(list("OptimizeBox"), QStringList({"s", "0", "1", "2", "3"}));
+    EXPECT_EQ(list("CStdBox"), QStringList({"gnu99", "c99", "gnu89", "c89"}));
+    EXPECT_EQ(list("FormatBox"), QStringList({"ihex", "srec", "binary"}));
+    EXPECT_EQ(list("PortBox"), QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}));
+    EXPECT_EQ(list("ProgrammerBox"), QStringList({"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr",
+                                                  "picoweb", "pony", "sp12", "stk200", "stk500"}));
+    for (const char* name : {"OptimizeBox", "CStdBox", "FormatBox", "PortBox", "ProgrammerBox"})
+        EXPECT_FALSE(control<QComboBox>(*window, name)->isEditable()) << name;
 }
 
 TEST_F(WindowLayout, CheckBoxCaptions)
 {
-    const std::pair<const QCheckBox*, const char*> boxes[] = {
-        {window->ProgAVer, "Disable Auto Verify"}, {window->ProgIVerbos, "Increace Verbosity"},
-        {window->ProgWFlash, "Write Flash"},       {window->ProgWEEProm, "Write EEPROM"},
-        {window->ProgNoReset, "Run after programming"}, {window->ProgECC, "Enable Cycle Counter"},
-        {window->WrHFuse, "Write"}, {window->WrLFuse, "Write"}, {window->WrEFuse, "Write"}, {window->WrBFuse, "Write"},
+    const std::pair<const char*, const char*> boxes[] = {
+        {"ProgAVer", "Disable Auto Verify"}, {"ProgIVerbos", "Increace Verbosity"},
+        {"ProgWFlash", "Write Flash"},       {"ProgWEEProm", "Write EEPROM"},
+        {"ProgNoReset", "Run after programming"}, {"ProgECC", "Enable Cycle Counter"},
+        {"WrHFuse", "Write"}, {"WrLFuse", "Write"}, {"WrEFuse", "Write"}, {"WrBFuse", "Write"},
     };
-    for (const auto& [box, text] : boxes)
-        EXPECT_EQ(box->text(), text);
+    for (const auto& [box, caption] : boxes)
+        EXPECT_EQ(control<QCheckBox>(*window, box)->text(), caption) << box;
 }
 
 TEST_F(WindowLayout, Hints)
 {
-    const std::pair<const QWidget*, const char*> hints[] = {
-        {window->MicroBox, "The Processor to compile for"},
-        {window->DatVersion, "Processor .dat file version"},
-        {window->Target, "The Main C file."},
-        {window->CCodeBox, "C files to include in the build"},
-        {window->AddCBut, "Add C file"},
-        {window->DelCBut, "Remove C file"},
-        {window->ACodeBox, "Assembler files to include in the build"},
-        {window->AddAsmBut, "Add assembler file"},
-        {window->DelAsmBut, "Remove assembler file"},
-        {window->EDirBox, "Directories other than the target file's to include."},
-        {window->DirectoryListBox1, "Browse for a directory to add"},
-        {window->FuseBox, "Click on an item to change fuse settings"},
+    const std::pair<const char*, const char*> hints[] = {
+        {"MicroBox", "The Processor to compile for"},
+        {"DatVersion", "Processor .dat file version"},
+        {"Target", "The Main C file."},
+        {"CCodeBox", "C files to include in the build"},
+        {"AddCBut", "Add C file"},
+        {"DelCBut", "Remove C file"},
+        {"ACodeBox", "Assembler files to include in the build"},
+        {"AddAsmBut", "Add assembler file"},
+        {"DelAsmBut", "Remove assembler file"},
+        {"EDirBox", "Directories other than the target file's to include."},
+        {"DirectoryListBox1", "Browse for a directory to add"},
+        {"FuseBox", "Click on an item to change fuse settings"},
     };
-    for (const auto& [widget, hint] : hints)
-        EXPECT_EQ(widget->toolTip(), hint) << widget->objectName().toStdString();
+    for (const auto& [name, hint] : hints)
+        EXPECT_EQ(control(*window, name)->toolTip(), hint) << name;
 }
 
 TEST_F(WindowLayout, CaptionsAboveControls)
@@ -123,30 +118,64 @@ TEST_F(WindowLayout, CaptionsAboveControls)
         EXPECT_TRUE(labels.contains(text)) << text;
 }
 
+// The fuse rows from top to bottom: caption, decimal display, binary display, "Write".
+TEST_F(WindowLayout, FuseRowsInTheirOrder)
+{
+    const char* const rows[][4] = {{"High Fuses", "HighFuse", "HighFuseBin", "WrHFuse"},
+                                   {"Low Fuses", "LowFuse", "LowFuseBin", "WrLFuse"},
+                                   {"Ext. Fuses", "ExtFuse", "ExtFuseBin", "WrEFuse"},
+                                   {"Boot Fuses", "BootFuse", "BootFuseBin", "WrBFuse"}};
+    showPageOf(control(*window, "FuseBox"));
+    int above = -1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0]);
+        QLabel* caption = nullptr;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == row[0])
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        const int y = caption->mapTo(window.get(), QPoint()).y();
+        EXPECT_GT(y, above);
+        above = y;
+        int left = caption->mapTo(window.get(), QPoint()).x();
+        for (int column = 1; column < 4; ++column) {
+            QWidget* cell = control(*window, row[column]);
+            const QPoint at = cell->mapTo(window.get(), QPoint());
+            EXPECT_GT(at.x(), left) << row[column];
+            EXPECT_LT(std::abs(at.y() + cell->height() / 2 - (y + caption->height() / 2)), cell->height())
+                << row[column];
+            left = at.x();
+        }
+    }
+}
+
 TEST_F(WindowLayout, MenusWithAccessKeys)
 {
     QStringList bar;
     for (const QAction* action : window->menuBar()->actions())
         bar << action->text();
     EXPECT_EQ(bar, QStringList({"&Project", "&File", "P&rogrammer", "&About"}));
-    EXPECT_EQ(actionTexts(window->Project1).mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
-    EXPECT_EQ(actionTexts(window->File1), QStringList({"&Add", "&Delete"}));
-    EXPECT_EQ(actionTexts(window->Add1), QStringList({"&Asm file", "&C file"}));
-    EXPECT_EQ(actionTexts(window->Delete1), QStringList({"&Asm file", "&C file"}));
-    EXPECT_EQ(actionTexts(window->Programmer1), QStringList({"&Printer", "&Serial"}));
-    EXPECT_EQ(actionTexts(window->Port1), QStringList({"Lpt&1", "Lpt&2", "Lpt&3", "Lpt&4"}));
-    EXPECT_EQ(actionTexts(window->Serial1), QStringList({"Comm&1", "Comm&2", "Comm&3", "Comm&4"}));
-    for (const QAction* action : window->Port1->actions() + window->Serial1->actions())
+    EXPECT_EQ(actionTexts("Project1").mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
+    EXPECT_EQ(actionTexts("File1"), QStringList({"&Add", "&Delete"}));
+    EXPECT_EQ(actionTexts("Add1"), QStringList({"&Asm file", "&C file"}));
+    EXPECT_EQ(actionTexts("Delete1"), QStringList({"&Asm file", "&C file"}));
+    EXPECT_EQ(actionTexts("Programmer1"), QStringList({"&Printer", "&Serial"}));
+    EXPECT_EQ(actionTexts("Port1"), QStringList({"Lpt&1", "Lpt&2", "Lpt&3", "Lpt&4"}));
+    EXPECT_EQ(actionTexts("Serial1"), QStringList({"Comm&1", "Comm&2", "Comm&3", "Comm&4"}));
+    for (const QAction* action : control<QMenu>(*window, "Port1")->actions()
+                                     + control<QMenu>(*window, "Serial1")->actions())
         EXPECT_FALSE(action->isCheckable());
 }
 
 TEST_F(WindowLayout, ReadOnlyViews)
 {
-    EXPECT_TRUE(window->MakeEdit->isReadOnly());
-    EXPECT_EQ(window->MakeEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_TRUE(window->DatVersion->isReadOnly());
-    EXPECT_TRUE(window->DatVersion->font().bold());
-    for (const QLineEdit* edit : {window->HighFuse, window->LowFuse, window->ExtFuse, window->BootFuse,
-                                  window->HighFuseBin, window->LowFuseBin, window->ExtFuseBin, window->BootFuseBin})
-        EXPECT_TRUE(edit->isReadOnly());
+    auto* makeEdit = control<QPlainTextEdit>(*window, "MakeEdit");
+    EXPECT_TRUE(makeEdit->isReadOnly());
+    EXPECT_EQ(makeEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
+    auto* version = control<QPlainTextEdit>(*window, "DatVersion");
+    EXPECT_TRUE(version->isReadOnly());
+    EXPECT_TRUE(version->font().bold());
+    for (const char* name : {"HighFuse", "LowFuse", "ExtFuse", "BootFuse", "HighFuseBin", "LowFuseBin", "ExtFuseBin",
+                             "BootFuseBin"})
+        EXPECT_TRUE(control<QLineEdit>(*window, name)->isReadOnly()) << name;
 }

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "common/files.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,6 @@ std::vector<std::string> linesOf(const std::string& text)
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     return lines;
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 } // namespace

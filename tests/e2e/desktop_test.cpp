@@ -107,8 +107,8 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
     ASSERT_TRUE(kestrane.waitForFinished(20000)) << "the window did not close";
     EXPECT_EQ(kestrane.exitCode(), 0);
 
-    const QByteArray settings = e2e::readFile(dir.filePath("Settings.ini"));
-    const QByteArray history = e2e::readFile(dir.filePath("History.Lst"));
+    const QByteArray settings = readFile(dir.filePath("Settings.ini"));
+    const QByteArray history = readFile(dir.filePath("History.Lst"));
     for (const char* line : {"[Settings]", "MicroBox=0", "Format=0", "Programmer=0", "Port=0", "[Prog]",
                              "Prog_Flash=0", "[Fuses]", "Write_Low_Fuses=0", "0=255", "4=255"})
         EXPECT_TRUE(settings.contains(line)) << line << "\n" << settings.toStdString();

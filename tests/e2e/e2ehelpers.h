@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -50,19 +52,6 @@ inline bool haveTools(const QStringList& tools)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return false;
     return true;
-}
-
-inline void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(content);
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Copies the files the program keeps beside itself (descriptions, pictures) into dir.

@@ -1,8 +1,8 @@
 // The window and kestrane-cli write the same makefile for the same project.
 #include "e2ehelpers.h"
 
-#include "../app/testhelpers.h"
-#include "app/mainwindow.h"
+#include "common/programdir.h"
+#include "common/userinput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(GuiAndCli, SameMakefileForTheSameProject)
     e2e::copyProgramFiles(program.dir.path());
     QTemporaryDir work;
     const QString project = QDir(work.path()).filePath("same.Prj");
-    e2e::writeFile(project, QStringLiteral(
+    writeFile(project, QStringLiteral(
         "[Settings]\nMicroBox=3\nFormat=1\nOptimize=2\nCStd=3\nProgrammer=9\nPort=6\nTarget=app\nTargDir=%1/\n"
         "CCode 0=app\nCCode 1=uart.c\nACode 0=isr\nACode 1=boot.S\n[Prog]\nProg_Flash=1\nRun_After_Prog=1\n"
         "Increace_Verbosity=1\nDisable_Auto_Verify=1\n[Fuses]\nWrite_Low_Fuses=1\nWrite_Boot_Fuses=1\n"
@@ -24,13 +24,14 @@ TEST(GuiAndCli, SameMakefileForTheSameProject)
     ScriptedUi ui;
     auto window = program.openWindow(ui);
     ui.answer(project);
-    window->Load1Click();
-    window->EDirBox->addItem("include");
-    window->EDirBox->addItem("/opt/avr lib");
-    window->MakeMakefile();
+    chooseMenuEntry(*window, "Load1");
+    auto* includeDirs = control<QListWidget>(*window, "EDirBox");
+    includeDirs->addItem("include");
+    includeDirs->addItem("/opt/avr lib");
+    press(*window, "BitBtn1");
     const QString fromWindow = QDir(work.path()).filePath("window.mk");
     ui.answer(fromWindow);
-    window->BitBtn3Click();
+    press(*window, "BitBtn3");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 
     const QString fromCli = QDir(work.path()).filePath("cli.mk");
@@ -39,7 +40,7 @@ TEST(GuiAndCli, SameMakefileForTheSameProject)
                                    "/opt/avr lib", "-o", fromCli});
     ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
 
-    const QByteArray expected = e2e::readFile(fromWindow);
+    const QByteArray expected = readFile(fromWindow);
     EXPECT_GT(expected.count('\n'), 600);
-    EXPECT_EQ(e2e::readFile(fromCli), expected);
+    EXPECT_EQ(readFile(fromCli), expected);
 }

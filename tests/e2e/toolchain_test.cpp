@@ -74,7 +74,7 @@ TEST_P(Toolchain, BuildsAndProgramsWhatTheProjectSays)
     for (const char* name : {"main.c", "spin.S"})
         QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/firmware/") + name, dir.filePath(name));
     const QString project = dir.filePath("blink.Prj");
-    e2e::writeFile(project, QStringLiteral(
+    writeFile(project, QStringLiteral(
         "[Settings]\nMicroBox=%1\nFormat=0\nOptimize=0\nCStd=0\nProgrammer=11\nPort=4\nTarget=main\nTargDir=%2/\n"
         "CCode 0=main\nACode 0=spin.S\n[Prog]\nProg_Flash=1\nProg_EEProm=1\nDisable_Auto_Verify=0\n"
         "[Fuses]\nWrite_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=%3\nWrite_Boot_Fuses=1\n"
@@ -88,7 +88,7 @@ TEST_P(Toolchain, BuildsAndProgramsWhatTheProjectSays)
 
     const e2e::Run build = e2e::run("make", {"all"}, work.path());
     ASSERT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();
-    const int bytes = hexDataBytes(e2e::readFile(dir.filePath("main.hex")));
+    const int bytes = hexDataBytes(readFile(dir.filePath("main.hex")));
     EXPECT_GT(bytes, 20);
     EXPECT_LE(bytes, chip.flashBytes);
     EXPECT_TRUE(dir.exists("main.eep"));

@@ -1,4 +1,5 @@
 // Writing a makefile to disk: the bytes written and the files that cannot be written.
+#include "common/files.h"
 #include "makefile/generator.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,6 @@ const QByteArray LineEnd = "\r\n";
 const QByteArray LineEnd = "\n";
 #endif
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
 std::string errorOf(const QString& path, const std::vector<std::string>& lines)
 {
     try {
@@ -55,7 +43,7 @@ TEST_F(SaveMakefile, WritesEachLineWithTheLineEndAndKeepsTabsAndBlanks)
 {
     const QString path = pathOf(QStringLiteral("makefile"));
     saveMakefile(path.toStdString(), {"all: x ", "\t@echo  done", "", " ", "caf\xC3\xA9"});
-    EXPECT_EQ(contentOf(path), "all: x " + LineEnd + "\t@echo  done" + LineEnd + LineEnd + " " + LineEnd
+    EXPECT_EQ(readFile(path), "all: x " + LineEnd + "\t@echo  done" + LineEnd + LineEnd + " " + LineEnd
                                    + "caf\xC3\xA9" + LineEnd);
 }
 
@@ -64,10 +52,10 @@ TEST_F(SaveMakefile, NoLinesGiveAnEmptyFileAndAnExistingFileIsReplacedWhole)
     const QString path = pathOf(QStringLiteral("makefile"));
     writeFile(path, "an older and much longer makefile\n\n\n");
     saveMakefile(path.toStdString(), {"a"});
-    EXPECT_EQ(contentOf(path), "a" + LineEnd);
+    EXPECT_EQ(readFile(path), "a" + LineEnd);
     saveMakefile(path.toStdString(), {});
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(contentOf(path), QByteArray());
+    EXPECT_EQ(readFile(path), QByteArray());
 }
 
 TEST_F(SaveMakefile, AFileThatCannotBeCreatedIsReportedByItsPath)
@@ -88,7 +76,7 @@ TEST_F(SaveMakefile, AReadOnlyFileIsRefusedAndKept)
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     EXPECT_EQ(errorOf(path, {"new"}), "Cannot create file " + QDir::toNativeSeparators(path).toStdString());
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(contentOf(path), "kept\n");
+    EXPECT_EQ(readFile(path), "kept\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("makefile")});
 }
 

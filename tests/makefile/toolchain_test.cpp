@@ -1,5 +1,6 @@
 // A generated makefile against the real tool chain: Debian's avr-gcc builds a small C and
 // assembler project with it, and its "program" goal hands avrdude what the settings say.
+#include "common/files.h"
 #include "makefile/generator.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 namespace {
 
 using kestrane::MakefileSettings;
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct MakeRun {
     int exitCode = -1;
@@ -129,8 +124,8 @@ TEST_F(RealToolChain, BuildsTheFirmwareAndLeavesTheSourcesAlone)
     const MakeRun build = make(project.path(), {QStringLiteral("all")});
     ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
 
-    expectSaneIntelHex(contentOf(path(QStringLiteral("main.hex"))), 64);
-    const QByteArray eeprom = contentOf(path(QStringLiteral("main.eep")));
+    expectSaneIntelHex(readFile(path(QStringLiteral("main.hex"))), 64);
+    const QByteArray eeprom = readFile(path(QStringLiteral("main.eep")));
     expectSaneIntelHex(eeprom, 1);
     EXPECT_TRUE(eeprom.startsWith(":010000005A")) << eeprom.toStdString();   // start_count at address 0
     for (const char* name : {"obj/main.o", "obj/leds.o", "obj/add.o", "obj/Toggle.o", "main.lss", "main.sym"})
@@ -139,7 +134,7 @@ TEST_F(RealToolChain, BuildsTheFirmwareAndLeavesTheSourcesAlone)
     // The assembler listings land in the object directory, never over a source.
     const QDir fixture(QStringLiteral(KESTRANE_TEST_DATA "/blink"));
     for (const QString name : {"add.s", "Toggle.S", "main.c"})
-        EXPECT_EQ(contentOf(path(name)), contentOf(fixture.filePath(name))) << name.toStdString();
+        EXPECT_EQ(readFile(path(name)), readFile(fixture.filePath(name))) << name.toStdString();
 
     const MakeRun clean = make(project.path(), {QStringLiteral("clean")});
     ASSERT_EQ(clean.exitCode, 0) << clean.output.toStdString();
@@ -165,7 +160,7 @@ TEST_F(RealToolChain, CleanKeepsAnAssemblerSourceNamedLikeACSource)
 
     const MakeRun clean = make(project.path(), {QStringLiteral("clean")});
     ASSERT_EQ(clean.exitCode, 0) << clean.output.toStdString();
-    EXPECT_EQ(contentOf(path(QStringLiteral("leds.s"))), QByteArray("; hand-written\n"));
+    EXPECT_EQ(readFile(path(QStringLiteral("leds.s"))), QByteArray("; hand-written\n"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("main.s"))));
 }
 

@@ -35,6 +35,7 @@ TEST(FusePicker, LoadSetsEveryByteTo255AndListsTheOptionsInEffect)
     FusePicker picker;
     EXPECT_EQ(picker.bytes(), (FuseBytes{0, 0, 0, 0, 0}));
     EXPECT_TRUE(picker.lines().empty());
+    EXPECT_EQ(picker.microName(), "");
 
     picker = loadedPicker();
     EXPECT_EQ(picker.bytes(), Unprogrammed);

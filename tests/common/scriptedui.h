@@ -1,16 +1,12 @@
 #pragma once
 
-#include "app/mainwindow.h"
 #include "app/uiservices.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <deque>
-#include <memory>
 #include <optional>
+#include <vector>
 
 // Dialog answers and shell calls scripted by a test, with a record of what the window asked.
 class ScriptedUi : public UiServices {
@@ -44,29 +40,4 @@ public:
     QStringList errors;
     QStringList questions;
     bool yesNoAnswer = false;
-};
-
-// A program directory of its own for each test: AppDir, with description files and the
-// state files the window keeps there.
-class ProgramDir {
-public:
-    ProgramDir() { dir.setAutoRemove(true); }
-
-    QString path() const { return dir.path() + QDir::separator(); }
-    QString programFile() const { return path() + QStringLiteral("kestrane"); }
-
-    void write(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path() + name);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(content);
-    }
-
-    // A window over this directory; FormCreate has run when it returns.
-    std::unique_ptr<TForm1> openWindow(ScriptedUi& ui) const
-    {
-        return std::make_unique<TForm1>(programFile(), ui);
-    }
-
-    QTemporaryDir dir;
 };

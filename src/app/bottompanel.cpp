@@ -1,0 +1,31 @@
+#include "app/bottompanel.h"
+
+#include "app/controlbuilders.h"
+#include "makefile/template.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+BottomPanel::BottomPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    setFixedHeight(41);
+    SiteLabel = named(new QLabel(QString::fromLatin1(kestrane::HomePageAddress), this), "SiteLabel");
+    SiteLabel->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    SiteLabel->setCursor(Qt::PointingHandCursor);
+    BitBtn1 = named(new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Create Makefile"), this),
+                    "BitBtn1");
+    BitBtn3 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save MakeFile"),
+                                    this),
+                    "BitBtn3");
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Get updated software free from "), this));
+    layout->addWidget(SiteLabel);
+    layout->addStretch();
+    layout->addWidget(BitBtn1);
+    layout->addWidget(BitBtn3);
+}

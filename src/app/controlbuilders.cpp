@@ -1,0 +1,34 @@
+#include "app/controlbuilders.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+QLabel* caption(const QString& text, QWidget* parent, bool bold)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setUnderline(true);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+QComboBox* fixedList(const char* designerName, const std::string_view* entries, std::size_t count, QWidget* parent)
+{
+    auto* box = named(new QComboBox(parent), designerName);
+    for (std::size_t i = 0; i < count; ++i)
+        box->addItem(QString::fromLatin1(entries[i].data(), static_cast<qsizetype>(entries[i].size())));
+    box->setEditable(false);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+QToolButton* pictureButton(const char* designerName, QStyle::StandardPixmap picture, const QString& hint,
+                           QWidget* parent)
+{
+    auto* button = named(new QToolButton(parent), designerName);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setToolTip(hint);
+    return button;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStyle>
+#include <QString>
+
+#include <array>
+#include <string_view>
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// Builders of the window's controls as its pages lay them out.
+
+// The widget under its designer name, the name tests and the window map know it by.
+template <class Widget>
+Widget* named(Widget* widget, const char* designerName)
+{
+    widget->setObjectName(QString::fromLatin1(designerName));
+    return widget;
+}
+
+// A caption above a control: underlined, and bold for the fuse rows.
+QLabel* caption(const QString& text, QWidget* parent, bool bold = false);
+
+// A drop-down list that allows selection only, with nothing selected.
+QComboBox* fixedList(const char* designerName, const std::string_view* entries, std::size_t count, QWidget* parent);
+
+template <std::size_t N>
+QComboBox* fixedList(const char* designerName, const std::array<std::string_view, N>& entries, QWidget* parent)
+{
+    return fixedList(designerName, entries.data(), N, parent);
+}
+
+QToolButton* pictureButton(const char* designerName, QStyle::StandardPixmap picture, const QString& hint,
+                           QWidget* parent);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+
+// The "Makefile" page: the generated makefile, read-only, filling the page.
+class MakefilePage : public QWidget {
+public:
+    explicit MakefilePage(QWidget* parent);
+
+    void showMakefile(const std::vector<std::string>& lines);
+    // The lines MakeEdit holds; none when it is empty.
+    std::vector<std::string> makefileLines() const;
+
+    QPlainTextEdit* MakeEdit = nullptr;
+};

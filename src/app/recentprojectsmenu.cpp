@@ -1,0 +1,28 @@
+#include "app/recentprojectsmenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+RecentProjectsMenu::RecentProjectsMenu(QMenu* menu, std::function<void(int slot)> chosen)
+    : menu_(menu)
+    , chosen_(std::move(chosen))
+{
+}
+
+void RecentProjectsMenu::show(const kestrane::PastProjectList& projects)
+{
+    for (QAction* entry : entries_) {
+        menu_->removeAction(entry);
+        // The entry may be the one whose click is running now.
+        entry->deleteLater();
+    }
+    entries_.clear();
+    for (int slot = 0; slot < kestrane::HistorySize; ++slot) {
+        const std::string caption = kestrane::historyCaption(slot, projects[static_cast<std::size_t>(slot)]);
+        // '&' in a path is a letter of the path, not an access key.
+        auto* entry = new QAction(QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")), menu_);
+        QObject::connect(entry, &QAction::triggered, menu_, [this, slot] { chosen_(slot); });
+        menu_->addAction(entry);
+        entries_.push_back(entry);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTest>
+
+#include <stdexcept>
+#include <string>
+
+// A window's controls found by their designer names and used as a user uses them: mouse clicks
+// and key presses on the shown widgets, menu entries chosen.
+
+// The control of that name; a missing one fails the test.
+template <class Control = QWidget>
+Control* control(const QObject& window, const char* designerName)
+{
+    Control* found = window.findChild<Control*>(QString::fromLatin1(designerName));
+    if (!found)
+        throw std::runtime_error(std::string("the window has no control named ") + designerName);
+    return found;
+}
+
+inline void chooseMenuEntry(const QObject& window, const char* designerName)
+{
+    control<QAction>(window, designerName)->trigger();
+}
+
+// Brings the page that holds the widget to the front, as a click on its tab does.
+inline void showPageOf(QWidget* widget)
+{
+    for (QWidget* child = widget; child && child->parentWidget(); child = child->parentWidget()) {
+        // A tab widget's pages sit in a stack inside it.
+        if (auto* pages = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget());
+            pages && pages->indexOf(child) >= 0)
+            pages->setCurrentWidget(child);
+    }
+    QApplication::processEvents();
+}
+
+inline void click(QWidget* widget)
+{
+    showPageOf(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+inline void press(const QObject& window, const char* designerName)
+{
+    click(control<QAbstractButton>(window, designerName));
+}
+
+inline void doubleClick(QWidget* widget)
+{
+    showPageOf(widget);
+    QTest::mouseDClick(widget, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// A click on a list's line, scrolled into view first.
+inline void clickLine(QListWidget* list, int row)
+{
+    showPageOf(list);
+    QListWidgetItem* item = list->item(row);
+    if (!item)
+        throw std::runtime_error("no line " + std::to_string(row) + " in " + list->objectName().toStdString());
+    list->scrollToItem(item);
+    // Near the line's left end: a long line reaches past the list's right edge.
+    const QRect line = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 4, line.center().y()));
+    QApplication::processEvents();
+}
+
+inline void pressKey(QWidget* widget, Qt::Key key)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, key);
+    QApplication::processEvents();
+}
+
+inline QStringList linesOf(const QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
