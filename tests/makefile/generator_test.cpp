@@ -2,7 +2,12 @@
 #include "makefile/generator.h"
 #include "makefile/template.h"
 
+#include "common/files.h"
+
 #include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <stdexcept>
 #include <string>
@@ -14,11 +19,30 @@ using kestrane::MakefileSettings;
 using kestrane::generateMakefile;
 using Lines = std::vector<std::string>;
 
-// Template positions, counted from 0 as the generator counts them.
-constexpr std::size_t SrcLine = 84;
-constexpr std::size_t AsrcLine = 98;
-constexpr std::size_t AvrdudeLine = 268;
-constexpr std::size_t BlockSize = 42;
+// The position of the one line that begins with key.
+std::size_t lineOf(const Lines& lines, std::string_view key)
+{
+    std::size_t found = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (std::string_view(lines[i]).starts_with(key)) {
+            EXPECT_EQ(found, lines.size()) << "\"" << key << "\" begins more than one line";
+            found = i;
+        }
+    }
+    if (found == lines.size())
+        throw std::runtime_error("no line begins with \"" + std::string(key) + "\"");
+    return found;
+}
+
+// The lines from the one beginning with key on, as many as expected has.
+Lines linesFrom(const Lines& lines, std::string_view key, std::size_t count)
+{
+    const std::size_t first = lineOf(lines, key);
+    if (first + count > lines.size())
+        return Lines(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
+    return Lines(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                 lines.begin() + static_cast<std::ptrdiff_t>(first + count));
+}
 
 MakefileSettings programmerSettings()
 {
@@ -29,14 +53,20 @@ MakefileSettings programmerSettings()
     return s;
 }
 
-// The avrdude block for programmerSettings() with every switch off.
-const Lines& blockAllOff()
+struct BlockValues {
+    std::string programmer, port;
+    int low, high, ext, lock;
+};
+
+// The avrdude block with every switch off.
+Lines avrdudeBlock(const BlockValues& v)
 {
-    static const Lines block{
+    const auto number = [](int value) { return std::to_string(value); };
+    return {
         " ",
-        "AVRDUDE_PROGRAMMER = stk500",
+        "AVRDUDE_PROGRAMMER = " + v.programmer,
         " ",
-        "AVRDUDE_PORT = com1",
+        "AVRDUDE_PORT = " + v.port,
         " ",
         "AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)",
         " ",
@@ -64,52 +94,63 @@ const Lines& blockAllOff()
         "#AVRDUDE_ERASE_COUNTER = -y",
         " ",
         "# Write the Low fuse",
-        "#AVRDUDE_FLAGS += -U lfuse:w:228:m",
+        "#AVRDUDE_FLAGS += -U lfuse:w:" + number(v.low) + ":m",
         " ",
         "# Write the High fuse",
-        "#AVRDUDE_FLAGS += -U hfuse:w:217:m",
+        "#AVRDUDE_FLAGS += -U hfuse:w:" + number(v.high) + ":m",
         " ",
         "# Write the Extended fuse",
-        "#AVRDUDE_FLAGS += -U efuse:w:255:m",
+        "#AVRDUDE_FLAGS += -U efuse:w:" + number(v.ext) + ":m",
         " ",
         "# Write the Extended fuse",
-        "#AVRDUDE_WRITE_LOCK += -U lock:w:63:m",
+        "#AVRDUDE_WRITE_LOCK += -U lock:w:" + number(v.lock) + ":m",
         " ",
     };
+}
+
+// The block for programmerSettings().
+const Lines& blockAllOff()
+{
+    static const Lines block = avrdudeBlock({"stk500", "com1", 228, 217, 255, 63});
     return block;
 }
 
-Lines blockOf(const Lines& makefile, std::size_t shift = 0)
+// The avrdude block of a makefile: from the blank line before "AVRDUDE_PROGRAMMER =" on.
+Lines blockOf(const Lines& makefile)
 {
-    const auto first = makefile.begin() + static_cast<std::ptrdiff_t>(AvrdudeLine + shift);
-    return Lines(first, first + static_cast<std::ptrdiff_t>(BlockSize));
+    const std::size_t first = lineOf(makefile, "AVRDUDE_PROGRAMMER =") - 1;
+    const std::size_t end = std::min(first + blockAllOff().size(), makefile.size());
+    return Lines(makefile.begin() + static_cast<std::ptrdiff_t>(first),
+                 makefile.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+// The position of the line in the block that writes a byte or switch, found by its text.
+std::size_t blockLineOf(std::string_view text)
+{
+    const Lines& block = blockAllOff();
+    for (std::size_t i = 0; i < block.size(); ++i)
+        if (block[i] == text)
+            return i;
+    throw std::runtime_error("no block line \"" + std::string(text) + "\"");
 }
 
 TEST(MakefileGenerator, NothingSelectedLeavesTheKeysEmptyAndEveryOtherLineAsTheTemplateHasIt)
 {
     const Lines& templ = kestrane::makefileTemplate();
     const Lines makefile = generateMakefile(MakefileSettings{});
-    ASSERT_EQ(makefile.size(), 583u + 41u);
 
     Lines expected = templ;
-    expected[47] = "MCU = no name";
-    expected[72] = "FORMAT = ";
-    expected[76] = "TARGET = ";
-    expected[104] = "OPT = ";
-    expected[118] = "EXTRAINCDIRS = ";
-    expected[126] = "CSTANDARD = -std=";
-    expected.erase(expected.begin() + AvrdudeLine);
-    const Lines block = blockOf(makefile);
-    expected.insert(expected.begin() + AvrdudeLine, block.begin(), block.end());
+    for (const auto& [key, line] : std::vector<std::pair<std::string_view, std::string>>{
+             {"MCU =", "MCU = no name"}, {"FORMAT =", "FORMAT = "}, {"TARGET =", "TARGET = "},
+             {"OPT =", "OPT = "}, {"EXTRAINCDIRS =", "EXTRAINCDIRS = "}, {"CSTANDARD =", "CSTANDARD = -std="}})
+        expected[lineOf(expected, key)] = line;
+    // The avrdude block stands in place of the template's "AVRDUDE_FLAGS =".
+    const Lines block = avrdudeBlock({"", "", 255, 255, 255, 255});
+    const std::size_t flags = lineOf(expected, "AVRDUDE_FLAGS =");
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(flags));
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(flags), block.begin(), block.end());
     EXPECT_EQ(makefile, expected);
-
-    EXPECT_EQ(makefile[SrcLine], "SRC =");
-    EXPECT_EQ(makefile[AsrcLine], "ASRC =");
-    EXPECT_EQ(block[1], "AVRDUDE_PROGRAMMER = ");
-    EXPECT_EQ(block[3], "AVRDUDE_PORT = ");
-    EXPECT_EQ(block[31], "#AVRDUDE_FLAGS += -U lfuse:w:255:m");
-    EXPECT_EQ(makefile[AvrdudeLine + BlockSize], "");
-    EXPECT_EQ(makefile[AvrdudeLine + BlockSize + 2], "#---------------- Debugging Options ----------------");
+    EXPECT_EQ(makefile.size(), templ.size() + block.size() - 1);
 }
 
 TEST(MakefileGenerator, FillsTheKeyLinesFromTheSelections)
@@ -121,11 +162,11 @@ TEST(MakefileGenerator, FillsTheKeyLinesFromTheSelections)
     s.cStandard = "c99";
     s.optimize = "2";
     const Lines makefile = generateMakefile(s);
-    EXPECT_EQ(makefile[47], "MCU = atmega328p");
-    EXPECT_EQ(makefile[72], "FORMAT = srec");
-    EXPECT_EQ(makefile[76], "TARGET = blink");
-    EXPECT_EQ(makefile[104], "OPT = 2");
-    EXPECT_EQ(makefile[126], "CSTANDARD = -std=c99");
+    EXPECT_EQ(makefile[lineOf(makefile, "MCU =")], "MCU = atmega328p");
+    EXPECT_EQ(makefile[lineOf(makefile, "FORMAT =")], "FORMAT = srec");
+    EXPECT_EQ(makefile[lineOf(makefile, "TARGET =")], "TARGET = blink");
+    EXPECT_EQ(makefile[lineOf(makefile, "OPT =")], "OPT = 2");
+    EXPECT_EQ(makefile[lineOf(makefile, "CSTANDARD =")], "CSTANDARD = -std=c99");
 }
 
 struct ListCase {
@@ -148,6 +189,7 @@ TEST(MakefileGenerator, ExpandsTheSourceListsWithTheirSuffixes)
          {"SRC = lib.c", "SRC += test..c"}, {"ASRC = x.S.s", "ASRC += data.asm.s"}, "EXTRAINCDIRS = "},
         {"empty entries", {""}, {""}, {""}, {"SRC = .c"}, {"ASRC = .s"}, R"(EXTRAINCDIRS =  "")"},
     };
+    const std::size_t templateSize = generateMakefile(programmerSettings()).size();
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
         MakefileSettings s = programmerSettings();
@@ -155,27 +197,24 @@ TEST(MakefileGenerator, ExpandsTheSourceListsWithTheirSuffixes)
         s.asmFiles = c.asmFiles;
         s.includeDirs = c.includeDirs;
         const Lines makefile = generateMakefile(s);
-        const std::size_t cExtra = c.srcLines.size() - 1;
-        const std::size_t asmExtra = c.asrcLines.size() - 1;
-        ASSERT_EQ(makefile.size(), 583u + 41u + cExtra + asmExtra);
+        ASSERT_EQ(makefile.size(), templateSize + c.srcLines.size() - 1 + c.asrcLines.size() - 1);
 
-        const Lines src(makefile.begin() + SrcLine, makefile.begin() + SrcLine + c.srcLines.size());
-        EXPECT_EQ(src, c.srcLines);
-        EXPECT_EQ(makefile[SrcLine + c.srcLines.size()], "");
-        EXPECT_EQ(makefile[SrcLine + c.srcLines.size() + 1], "");
-        const std::size_t asrcAt = AsrcLine + cExtra;
-        const Lines asrc(makefile.begin() + asrcAt, makefile.begin() + asrcAt + c.asrcLines.size());
-        EXPECT_EQ(asrc, c.asrcLines);
-        EXPECT_EQ(makefile[asrcAt + c.asrcLines.size()], "");
-        EXPECT_EQ(makefile[118 + cExtra + asmExtra], c.includeLine);
-        EXPECT_EQ(blockOf(makefile, cExtra + asmExtra), blockAllOff());
+        // Each list in place of its line, followed by the template's two blank lines.
+        Lines src = c.srcLines;
+        src.insert(src.end(), {"", ""});
+        EXPECT_EQ(linesFrom(makefile, "SRC =", src.size()), src);
+        Lines asrc = c.asrcLines;
+        asrc.insert(asrc.end(), {"", ""});
+        EXPECT_EQ(linesFrom(makefile, "ASRC =", asrc.size()), asrc);
+        EXPECT_EQ(makefile[lineOf(makefile, "EXTRAINCDIRS =")], c.includeLine);
+        EXPECT_EQ(blockOf(makefile), blockAllOff());
     }
 }
 
 struct Switch {
     const char* name;
     bool& (*flag)(MakefileSettings&);
-    std::size_t blockLine;   // counted from 0 in the avrdude block
+    const char* line;   // the block's line that the switch makes active
 };
 
 // Each switch activates its own line of the block and nothing else; with all on, every option
@@ -183,16 +222,25 @@ struct Switch {
 TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
 {
     const std::vector<Switch> switches{
-        {"Disable Auto Verify", [](MakefileSettings& s) -> bool& { return s.disableAutoVerify; }, 9},
-        {"Write Flash", [](MakefileSettings& s) -> bool& { return s.writeFlash; }, 12},
-        {"Write EEPROM", [](MakefileSettings& s) -> bool& { return s.writeEeprom; }, 15},
-        {"Increase Verbosity", [](MakefileSettings& s) -> bool& { return s.increaseVerbosity; }, 20},
-        {"Run after programming", [](MakefileSettings& s) -> bool& { return s.runAfterProgramming; }, 23},
-        {"Enable Cycle Counter", [](MakefileSettings& s) -> bool& { return s.enableCycleCounter; }, 28},
-        {"Write low fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseLow]; }, 31},
-        {"Write high fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseHigh]; }, 34},
-        {"Write extended fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseExt]; }, 37},
-        {"Write lock byte", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseBoot]; }, 40},
+        {"Disable Auto Verify", [](MakefileSettings& s) -> bool& { return s.disableAutoVerify; }, "AVRDUDE_FLAGS += -V"},
+        {"Write Flash", [](MakefileSettings& s) -> bool& { return s.writeFlash; },
+         "AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"},
+        {"Write EEPROM", [](MakefileSettings& s) -> bool& { return s.writeEeprom; },
+         "AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep"},
+        {"Increase Verbosity", [](MakefileSettings& s) -> bool& { return s.increaseVerbosity; },
+         "AVRDUDE_FLAGS += -v -v"},
+        {"Run after programming", [](MakefileSettings& s) -> bool& { return s.runAfterProgramming; },
+         "AVRDUDE_FLAGS += -E noreset"},
+        {"Enable Cycle Counter", [](MakefileSettings& s) -> bool& { return s.enableCycleCounter; },
+         "AVRDUDE_ERASE_COUNTER = -y"},
+        {"Write low fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseLow]; },
+         "AVRDUDE_FLAGS += -U lfuse:w:228:m"},
+        {"Write high fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseHigh]; },
+         "AVRDUDE_FLAGS += -U hfuse:w:217:m"},
+        {"Write extended fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseExt]; },
+         "AVRDUDE_FLAGS += -U efuse:w:255:m"},
+        {"Write lock byte", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseBoot]; },
+         "AVRDUDE_WRITE_LOCK += -U lock:w:63:m"},
     };
     EXPECT_EQ(blockOf(generateMakefile(programmerSettings())), blockAllOff());
 
@@ -203,15 +251,13 @@ TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
         MakefileSettings s = programmerSettings();
         sw.flag(s) = true;
         sw.flag(allOn) = true;
+        const std::size_t at = blockLineOf(std::string("#") + sw.line);
         Lines expected = blockAllOff();
-        ASSERT_TRUE(expected[sw.blockLine].starts_with("#AVRDUDE_"));
-        expected[sw.blockLine].erase(0, 1);
-        allOnBlock[sw.blockLine].erase(0, 1);
+        expected[at] = sw.line;
+        allOnBlock[at] = sw.line;
         EXPECT_EQ(blockOf(generateMakefile(s)), expected);
     }
     EXPECT_EQ(blockOf(generateMakefile(allOn)), allOnBlock);
-    EXPECT_EQ(allOnBlock[9], "AVRDUDE_FLAGS += -V");
-    EXPECT_EQ(allOnBlock[40], "AVRDUDE_WRITE_LOCK += -U lock:w:63:m");
 }
 
 TEST(MakefileGenerator, RefusesTextsThatWouldBreakAMakefileLine)
@@ -233,6 +279,34 @@ TEST(MakefileGenerator, RefusesTextsThatWouldBreakAMakefileLine)
             EXPECT_NE(std::string(error.what()).find("line break"), std::string::npos) << error.what();
         }
     }
+}
+
+// A makefile with every setting used, compared whole with the one checked in. After a deliberate
+// change to the template or the generator, run this test with KESTRANE_UPDATE_GOLDEN=1 to write the
+// new expected file, and review its diff.
+TEST(MakefileGenerator, EverySettingGivesTheExpectedFile)
+{
+    MakefileSettings s = programmerSettings();
+    s.microName = "atmega328p";
+    s.format = "ihex";
+    s.target = "blink";
+    s.cStandard = "gnu99";
+    s.optimize = "s";
+    s.includeDirs = {"include", "/opt/avr lib"};
+    s.cFiles = {"blink", "uart.c"};
+    s.asmFiles = {"isr", "Vectors.S"};
+    s.disableAutoVerify = s.writeFlash = s.writeEeprom = s.increaseVerbosity = true;
+    s.runAfterProgramming = s.enableCycleCounter = true;
+    s.fuses = {0xD9, 0xE2, 0x3C, 0xFD, 0};
+    s.writeFuses = {true, true, true, true};
+
+    QByteArray text;
+    for (const std::string& line : generateMakefile(s))
+        text += QByteArray::fromStdString(line) + '\n';
+    const QString golden = QStringLiteral(KESTRANE_TEST_DATA "/expected/every_setting.mk");
+    if (qEnvironmentVariableIsSet("KESTRANE_UPDATE_GOLDEN"))
+        writeFile(golden, text);
+    EXPECT_EQ(text.toStdString(), readFile(golden).toStdString());
 }
 
 } // namespace

@@ -3,146 +3,226 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using kestrane::makefileTemplate;
+using Lines = std::vector<std::string>;
 
-// Lines counted from 1, as a reader of the makefile counts them.
-const std::string& line(int number)
+// Where a run of lines stands in the template from position `from` on; the end when nowhere.
+std::size_t find(const Lines& run, std::size_t from)
 {
-    return makefileTemplate().at(static_cast<std::size_t>(number - 1));
+    const Lines& lines = makefileTemplate();
+    for (std::size_t at = from; at + run.size() <= lines.size(); ++at)
+        if (std::equal(run.begin(), run.end(), lines.begin() + static_cast<std::ptrdiff_t>(at)))
+            return at;
+    return lines.size();
+}
+
+// The lines that begin with key.
+Lines linesBeginningWith(std::string_view key)
+{
+    Lines found;
+    for (const std::string& line : makefileTemplate())
+        if (std::string_view(line).starts_with(key))
+            found.push_back(line);
+    return found;
 }
 
 TEST(MakefileTemplate, HasItsLinesTabsAndTrailingBlanks)
 {
-    const std::vector<std::string>& lines = makefileTemplate();
+    const Lines& lines = makefileTemplate();
     ASSERT_EQ(lines.size(), 583u);
-    EXPECT_EQ(line(582), "");
-    EXPECT_EQ(line(583), "");
+    EXPECT_EQ(lines.end()[-2], "");
+    EXPECT_EQ(lines.end()[-1], "");
 
     int tabLines = 0;
-    std::set<int> trailingBlank;
-    for (int number = 1; number <= 583; ++number) {
-        const std::string& text = line(number);
-        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << "line " << number;
+    Lines trailingBlank;
+    for (const std::string& text : lines) {
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
         if (text.starts_with('\t')) {
             ++tabLines;
-            EXPECT_EQ(text.find('\t', 1), std::string::npos) << "line " << number;
+            EXPECT_EQ(text.find('\t', 1), std::string::npos) << text;
         } else {
-            EXPECT_EQ(text.find('\t'), std::string::npos) << "line " << number;
+            EXPECT_EQ(text.find('\t'), std::string::npos) << text;
         }
         if (text.ends_with(' '))
-            trailingBlank.insert(number);
+            trailingBlank.push_back(text);
     }
     EXPECT_EQ(tabLines, 75);
-    const std::set<int> expected{35, 52, 53, 102, 119, 203, 214, 226, 262, 294,
-                                 323, 342, 345, 381, 408, 413, 421, 519, 526, 548};
+    // The lines that end in a blank, in their order; one of them in two.
+    const Lines expected{
+        "# make debug = Start either simulavr or avarice as specified for debugging, ",
+        "#     F_CPU becomes a symbol in every source file, holding the processor ",
+        "#     clock in Hz, so that the code can work out its timings from it. ",
+        "# Optimization level, can be [0, 1, 2, 3, s]. ",
+        "EXTRAINCDIRS = ",
+        "ASFLAGS = -Wa,-adhlns=$(OBJDIR)/$(basename $<).lst,-gstabs ",
+        "PRINTF_LIB = ",
+        "SCANF_LIB = ",
+        "# Programming hardware: alf avr910 avrisp bascom bsd ",
+        "# Debugging host used to communicate between GDB / avarice / simulavr, normally ",
+        "MSG_SIZE_BEFORE = Size before: ",
+        "OBJ = $(SRC:%.c=$(OBJDIR)/%.o) $(CPPSRC:%.cpp=$(OBJDIR)/%.o) "
+        "$(patsubst %.s,$(OBJDIR)/%.o,$(ASRC:%.S=$(OBJDIR)/%.o)) ",
+        "LST = $(SRC:%.c=$(OBJDIR)/%.lst) $(CPPSRC:%.cpp=$(OBJDIR)/%.lst) $(ASRC:%.S=$(OBJDIR)/%.lst) ",
+        "# AVR Studio 3.x does not check make's exit code but relies on ",
+        "gccversion : ",
+        "# Program the device.  ",
+        "gdb-config: ",
+        "\t$(CC) -c $(ALL_CFLAGS) $< -o $@ ",
+        "\t$(CC) -c $(ALL_CPPFLAGS) $< -o $@ ",
+        "\t$(CC) -E -mmcu=$(MCU) -I. $(CFLAGS) $< -o $@ ",
+    };
     EXPECT_EQ(trailingBlank, expected);
-    EXPECT_TRUE(line(413).ends_with("  "));
-    EXPECT_FALSE(line(412).ends_with("  "));
 }
 
+// The generator finds these lines by their key: each begins exactly one line, in this order.
 TEST(MakefileTemplate, EachKeyLineStandsOnceWhereTheGeneratorLooksForIt)
 {
-    const std::vector<std::pair<int, std::string>> keys{
-        {48, "MCU ="}, {73, "FORMAT ="}, {77, "TARGET ="}, {85, "SRC ="}, {99, "ASRC ="}, {105, "OPT ="},
-        {119, "EXTRAINCDIRS ="}, {127, "CSTANDARD ="}, {269, "AVRDUDE_FLAGS ="}};
-    for (const auto& [number, key] : keys) {
-        std::vector<int> found;
-        for (int n = 1; n <= 583; ++n)
-            if (line(n).starts_with(key))
-                found.push_back(n);
-        EXPECT_EQ(found, std::vector<int>{number}) << key;
+    std::size_t previous = 0;
+    for (const char* key : {"MCU =", "FORMAT =", "TARGET =", "SRC =", "ASRC =", "OPT =", "EXTRAINCDIRS =",
+                            "CSTANDARD =", "AVRDUDE_FLAGS ="}) {
+        const Lines found = linesBeginningWith(key);
+        ASSERT_EQ(found.size(), 1u) << key;
+        const std::size_t at = find(found, 0);
+        EXPECT_GT(at, previous) << key;
+        previous = at;
     }
 }
 
-// Every line below is quoted exactly; a recipe line starts with its tab.
+// Runs of lines quoted exactly, each run standing as one block and the runs in this order; a
+// recipe line starts with its tab.
 TEST(MakefileTemplate, LinesStandWhereTheyBelong)
 {
     const std::string rule76 = "#" + std::string(76, '-');
-    const std::vector<std::pair<int, std::string>> expected{
-        {1, "# Hey Emacs, this is a -*- makefile -*-"}, {2, rule76}, {21, rule76}, {44, rule76},
-        {5, "# Released to the Public Domain"},
-        {18, "# This file is automatically created by Kestrane."},
-        {19, std::string("# Obtainable free of charge from ") + kestrane::HomePageAddress},
-        {24, "# make all = Make software."},
-        {48, "MCU = atmega8"}, {69, "F_CPU = 8000000"}, {73, "FORMAT = ihex"}, {77, "TARGET = testpp"},
-        {81, "OBJDIR = obj"},
-        {84, "# List C source files here. (C dependencies are automatically generated.)"},
-        {85, "SRC ="}, {86, ""}, {87, ""},
-        {89, "CPPSRC ="},
-        {92, "# List Assembler source files here."}, {99, "ASRC ="}, {100, ""}, {101, ""},
-        {105, "OPT = s"}, {112, "DEBUG = dwarf-2"}, {119, "EXTRAINCDIRS = "}, {127, "CSTANDARD = -std=gnu99"},
-        {131, "CDEFS = -DF_CPU=$(F_CPU)UL"},
-        {141, "#---------------- Compiler Options C ----------------"},
-        {148, "CFLAGS = -g$(DEBUG)"}, {163, "CFLAGS += -Wa,-adhlns=$(<:%.c=$(OBJDIR)/%.lst)"},
-        {164, "CFLAGS += $(patsubst %,-I%,$(EXTRAINCDIRS))"}, {165, "CFLAGS += $(CSTANDARD)"},
-        {188, "CFLAGS += -Wundef"}, {193, "#CPPFLAGS += $(CSTANDARD)"},
-        {214, "PRINTF_LIB = "}, {226, "SCANF_LIB = "}, {231, "MATH_LIB = -lm"}, {245, "EXTMEMOPTS ="},
-        {253, "LDFLAGS = -Wl,-Map=$(TARGET).map,--cref"},
-        {260, "#---------------- Programming Options (avrdude) ----------------"}, {261, ""},
-        {262, "# Programming hardware: alf avr910 avrisp bascom bsd "},
-        {263, "# dt006 pavr picoweb pony-stk200 sp12 stk200 stk500"}, {264, "#"},
-        {265, "# Type: avrdude -c ?"}, {266, "# to get a full listing."}, {267, "#"}, {268, ""},
-        {269, "AVRDUDE_FLAGS ="}, {270, ""}, {271, ""},
-        {272, "#---------------- Debugging Options ----------------"},
-        {301, "#" + std::string(76, '=')},
-        {305, "SHELL = sh"}, {306, "CC = avr-gcc"}, {311, "AVRDUDE = avrdude"}, {315, "WINSHELL = cmd"},
-        {323, "MSG_SIZE_BEFORE = Size before: "}, {336, "MSG_CREATING_LIBRARY = Creating library:"},
-        {349, "GENDEPFLAGS = -MD -MP -MF .dep/$(@F).d"},
-        {354, "ALL_CFLAGS = -mmcu=$(MCU) -I. $(CFLAGS) $(GENDEPFLAGS)"},
-        {356, "ALL_ASFLAGS = -mmcu=$(MCU) -I. -x assembler-with-cpp $(ASFLAGS)"},
-        {363, "all: begin gccversion sizebefore build sizeafter end"},
-        {366, "build: elf hex eep lss sym"}, {367, "#build: lib"}, {370, "elf: $(TARGET).elf"},
-        {374, "sym: $(TARGET).sym"}, {375, "LIBNAME=lib$(TARGET).a"}, {376, "lib: $(LIBNAME)"},
-        {383, "begin:"}, {384, "\t@echo"}, {385, "\t@echo $(MSG_BEGIN)"},
-        {387, "end:"}, {388, "\t@echo $(MSG_END)"}, {389, "\t@echo"},
-        {397, "sizebefore:"},
-        {398, "\t@if test -f $(TARGET).elf; then echo; echo $(MSG_SIZE_BEFORE); $(ELFSIZE); \\"},
-        {399, "\t$(AVRMEM) 2>/dev/null; echo; fi"},
-        {401, "sizeafter:"}, {408, "gccversion : "}, {409, "\t@$(CC) --version"},
-        {413, "# Program the device.  "},
-        {414, "program: $(TARGET).hex $(TARGET).eep"},
-        {415, "\t$(AVRDUDE) $(AVRDUDE_FLAGS) $(AVRDUDE_WRITE_FLASH) $(AVRDUDE_WRITE_EEPROM) $(AVRDUDE_WRITE_LOCK)"},
-        {421, "gdb-config: "}, {422, "\t@$(REMOVE) $(GDBINIT_FILE)"},
-        {428, "ifeq ($(DEBUG_BACKEND),simulavr)"}, {429, "\t@echo load  >> $(GDBINIT_FILE)"}, {430, "endif"},
-        {431, "\t@echo break main >> $(GDBINIT_FILE)"},
-        {433, "debug: gdb-config $(TARGET).elf"}, {434, "ifeq ($(DEBUG_BACKEND), avarice)"},
-        {444, "\t@$(WINSHELL) /c start avr-$(DEBUG_UI) --command=$(GDBINIT_FILE)"},
-        {458, "coff: $(TARGET).elf"}, {464, "extcoff: $(TARGET).elf"},
-        {472, "%.hex: %.elf"}, {475, "\t$(OBJCOPY) -O $(FORMAT) -R .eeprom $< $@"},
-        {477, "%.eep: %.elf"}, {481, "\t--change-section-lma .eeprom=0 -O $(FORMAT) $< $@"},
-        {484, "%.lss: %.elf"}, {490, "%.sym: %.elf"},
-        {498, ".SECONDARY : $(TARGET).a"}, {499, ".PRECIOUS : $(OBJ)"}, {500, "%.a: $(OBJ)"},
-        {507, ".SECONDARY : $(TARGET).elf"}, {509, "%.elf: $(OBJ)"},
-        {512, "\t$(CC) $(ALL_CFLAGS) $^ --output $@ $(LDFLAGS)"},
-        {516, "$(OBJDIR)/%.o : %.c"}, {519, "\t$(CC) -c $(ALL_CFLAGS) $< -o $@ "},
-        {523, "$(OBJDIR)/%.o : %.cpp"}, {530, "%.s : %.c"}, {535, "%.s : %.cpp"},
-        {540, "$(OBJDIR)/%.o : %.S"}, {543, "\t$(CC) -c $(ALL_ASFLAGS) $< -o $@"},
-        {547, "%.i : %.c"}, {548, "\t$(CC) -E -mmcu=$(MCU) -I. $(CFLAGS) $< -o $@ "},
-        {552, "clean: begin clean_list end"}, {554, "clean_list :"}, {567, "\t$(REMOVEDIR) .dep"},
-        {571, "$(shell mkdir $(OBJDIR) 2>/dev/null)"},
-        {575, "-include $(shell mkdir .dep 2>/dev/null) $(wildcard .dep/*)"},
-        {579, ".PHONY : all begin finish end sizebefore sizeafter gccversion \\"},
-        {580, "build elf hex eep lss sym coff extcoff \\"},
-        {581, "clean clean_list program debug gdb-config"},
+    const std::vector<Lines> runs{
+        {"# Hey Emacs, this is a -*- makefile -*-", rule76},
+        {"# Released to the Public Domain"},
+        {"# This file is automatically created by Kestrane.",
+         std::string("# Obtainable free of charge from ") + kestrane::HomePageAddress},
+        {rule76},
+        {"# make all = Make software."},
+        {rule76},
+        {"MCU = atmega8"},
+        {"F_CPU = 8000000"},
+        {"FORMAT = ihex"},
+        {"TARGET = testpp"},
+        {"OBJDIR = obj"},
+        {"# List C source files here. (C dependencies are automatically generated.)", "SRC =", "", ""},
+        {"CPPSRC ="},
+        {"# List Assembler source files here."},
+        {"ASRC =", "", ""},
+        {"OPT = s"},
+        {"DEBUG = dwarf-2"},
+        {"EXTRAINCDIRS = "},
+        {"CSTANDARD = -std=gnu99"},
+        {"CDEFS = -DF_CPU=$(F_CPU)UL"},
+        {"#---------------- Compiler Options C ----------------"},
+        {"CFLAGS = -g$(DEBUG)"},
+        {"CFLAGS += -Wa,-adhlns=$(<:%.c=$(OBJDIR)/%.lst)",
+         "CFLAGS += $(patsubst %,-I%,$(EXTRAINCDIRS))",
+         "CFLAGS += $(CSTANDARD)"},
+        {"CFLAGS += -Wundef"},
+        {"#CPPFLAGS += $(CSTANDARD)"},
+        {"PRINTF_LIB = "},
+        {"SCANF_LIB = "},
+        {"MATH_LIB = -lm"},
+        {"EXTMEMOPTS ="},
+        {"LDFLAGS = -Wl,-Map=$(TARGET).map,--cref"},
+        {"#---------------- Programming Options (avrdude) ----------------",
+         "",
+         "# Programming hardware: alf avr910 avrisp bascom bsd ",
+         "# dt006 pavr picoweb pony-stk200 sp12 stk200 stk500",
+         "#",
+         "# Type: avrdude -c ?",
+         "# to get a full listing.",
+         "#",
+         "",
+         "AVRDUDE_FLAGS =",
+         "",
+         "",
+         "#---------------- Debugging Options ----------------"},
+        {"#" + std::string(76, '=')},
+        {"SHELL = sh", "CC = avr-gcc"},
+        {"AVRDUDE = avrdude"},
+        {"WINSHELL = cmd"},
+        {"MSG_SIZE_BEFORE = Size before: "},
+        {"MSG_CREATING_LIBRARY = Creating library:"},
+        {"GENDEPFLAGS = -MD -MP -MF .dep/$(@F).d"},
+        {"ALL_CFLAGS = -mmcu=$(MCU) -I. $(CFLAGS) $(GENDEPFLAGS)"},
+        {"ALL_ASFLAGS = -mmcu=$(MCU) -I. -x assembler-with-cpp $(ASFLAGS)"},
+        {"all: begin gccversion sizebefore build sizeafter end"},
+        {"build: elf hex eep lss sym", "#build: lib"},
+        {"elf: $(TARGET).elf"},
+        {"sym: $(TARGET).sym", "LIBNAME=lib$(TARGET).a", "lib: $(LIBNAME)"},
+        {"begin:", "\t@echo", "\t@echo $(MSG_BEGIN)"},
+        {"end:", "\t@echo $(MSG_END)", "\t@echo"},
+        {"sizebefore:",
+         "\t@if test -f $(TARGET).elf; then echo; echo $(MSG_SIZE_BEFORE); $(ELFSIZE); \\",
+         "\t$(AVRMEM) 2>/dev/null; echo; fi"},
+        {"sizeafter:"},
+        {"gccversion : ", "\t@$(CC) --version"},
+        {"# Program the device.  ",
+         "program: $(TARGET).hex $(TARGET).eep",
+         "\t$(AVRDUDE) $(AVRDUDE_FLAGS) $(AVRDUDE_WRITE_FLASH) $(AVRDUDE_WRITE_EEPROM) $(AVRDUDE_WRITE_LOCK)"},
+        {"gdb-config: ", "\t@$(REMOVE) $(GDBINIT_FILE)"},
+        {"ifeq ($(DEBUG_BACKEND),simulavr)",
+         "\t@echo load  >> $(GDBINIT_FILE)",
+         "endif",
+         "\t@echo break main >> $(GDBINIT_FILE)"},
+        {"debug: gdb-config $(TARGET).elf", "ifeq ($(DEBUG_BACKEND), avarice)"},
+        {"\t@$(WINSHELL) /c start avr-$(DEBUG_UI) --command=$(GDBINIT_FILE)"},
+        {"coff: $(TARGET).elf"},
+        {"extcoff: $(TARGET).elf"},
+        {"%.hex: %.elf"},
+        {"\t$(OBJCOPY) -O $(FORMAT) -R .eeprom $< $@"},
+        {"%.eep: %.elf"},
+        {"\t--change-section-lma .eeprom=0 -O $(FORMAT) $< $@"},
+        {"%.lss: %.elf"},
+        {"%.sym: %.elf"},
+        {".SECONDARY : $(TARGET).a", ".PRECIOUS : $(OBJ)", "%.a: $(OBJ)"},
+        {".SECONDARY : $(TARGET).elf"},
+        {"%.elf: $(OBJ)"},
+        {"\t$(CC) $(ALL_CFLAGS) $^ --output $@ $(LDFLAGS)"},
+        {"$(OBJDIR)/%.o : %.c"},
+        {"\t$(CC) -c $(ALL_CFLAGS) $< -o $@ "},
+        {"$(OBJDIR)/%.o : %.cpp"},
+        {"%.s : %.c"},
+        {"%.s : %.cpp"},
+        {"$(OBJDIR)/%.o : %.S"},
+        {"\t$(CC) -c $(ALL_ASFLAGS) $< -o $@"},
+        {"%.i : %.c", "\t$(CC) -E -mmcu=$(MCU) -I. $(CFLAGS) $< -o $@ "},
+        {"clean: begin clean_list end"},
+        {"clean_list :"},
+        {"\t$(REMOVEDIR) .dep"},
+        {"$(shell mkdir $(OBJDIR) 2>/dev/null)"},
+        {"-include $(shell mkdir .dep 2>/dev/null) $(wildcard .dep/*)"},
+        {".PHONY : all begin finish end sizebefore sizeafter gccversion \\",
+         "build elf hex eep lss sym coff extcoff \\",
+         "clean clean_list program debug gdb-config"},
     };
-    for (const auto& [number, text] : expected)
-        EXPECT_EQ(line(number), text) << "line " << number;
+    std::size_t from = 0;
+    for (const Lines& run : runs) {
+        const std::size_t at = find(run, from);
+        ASSERT_LT(at, makefileTemplate().size()) << "not found in order: " << run.front();
+        from = at + run.size();
+    }
 }
 
 // Lowercase .s sources get objects and a rule of their own, and their listing goes to the
 // object directory instead of over the source.
 TEST(MakefileTemplate, AssemblesLowercaseSourcesWithoutTouchingThem)
 {
-    EXPECT_EQ(line(203), "ASFLAGS = -Wa,-adhlns=$(OBJDIR)/$(basename $<).lst,-gstabs ");
-    EXPECT_EQ(line(342), "OBJ = $(SRC:%.c=$(OBJDIR)/%.o) $(CPPSRC:%.cpp=$(OBJDIR)/%.o) "
-                         "$(patsubst %.s,$(OBJDIR)/%.o,$(ASRC:%.S=$(OBJDIR)/%.o)) ");
-    EXPECT_EQ(line(544), "$(OBJDIR)/%.o : %.s ; $(CC) -c $(ALL_ASFLAGS) $< -o $@");
+    EXPECT_EQ(linesBeginningWith("ASFLAGS ="), Lines{"ASFLAGS = -Wa,-adhlns=$(OBJDIR)/$(basename $<).lst,-gstabs "});
+    EXPECT_EQ(linesBeginningWith("OBJ ="), Lines{"OBJ = $(SRC:%.c=$(OBJDIR)/%.o) $(CPPSRC:%.cpp=$(OBJDIR)/%.o) "
+                                                 "$(patsubst %.s,$(OBJDIR)/%.o,$(ASRC:%.S=$(OBJDIR)/%.o)) "});
+    EXPECT_EQ(linesBeginningWith("$(OBJDIR)/%.o : %.s"),
+              Lines{"$(OBJDIR)/%.o : %.s ; $(CC) -c $(ALL_ASFLAGS) $< -o $@"});
 }
 
 } // namespace
