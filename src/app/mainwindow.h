@@ -15,6 +15,7 @@ class BottomPanel;
 class FilesPage;
 class MakefilePage;
 class ProgrammerPage;
+class QAction;
 class QListWidget;
 class RecentProjectsMenu;
 class TAboutForm;

@@ -24,7 +24,8 @@ void TForm1::AddAsmFile() { addSourceFile(OpenDialog2, files_->ACodeBox, kestran
 // cancelled add selects the last entry.
 void TForm1::addSourceFile(FileDialog& dialog, QListWidget* list, std::string (*listEntry)(std::string_view))
 {
-    dialog.initialDirectory = QString::fromStdString(state_.targetDir.empty() ? state_.lastSourceDir : state_.targetDir);
+    const std::string& opensIn = state_.targetDir.empty() ? state_.lastSourceDir : state_.targetDir;
+    dialog.initialDirectory = QString::fromStdString(opensIn);
     if (ui_.runFileDialog(this, dialog)) {
         const std::string chosen = dialog.fileName.toStdString();
         state_.lastSourceDir = kestrane::directoryPart(chosen);

@@ -72,9 +72,8 @@ QWidget* ProgrammerPage::programmerGroup()
     auto* group = named(new QGroupBox(this), "GroupBox1");
     PortBox = fixedList("PortBox", kestrane::PortChoices, group);
     ProgrammerBox = fixedList("ProgrammerBox", kestrane::ProgrammerChoices, group);
-    BitBtn2 = named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Diagram"),
-                                    group),
-                    "BitBtn2");
+    const QIcon diagramIcon = style()->standardIcon(QStyle::SP_FileDialogInfoView);
+    BitBtn2 = named(new QPushButton(diagramIcon, QStringLiteral("Diagram"), group), "BitBtn2");
     auto* lists = new QVBoxLayout;
     lists->addWidget(caption(QStringLiteral("Port"), group));
     lists->addWidget(PortBox);

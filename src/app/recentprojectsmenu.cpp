@@ -20,7 +20,8 @@ void RecentProjectsMenu::show(const kestrane::PastProjectList& projects)
     for (int slot = 0; slot < kestrane::HistorySize; ++slot) {
         const std::string caption = kestrane::historyCaption(slot, projects[static_cast<std::size_t>(slot)]);
         // '&' in a path is a letter of the path, not an access key.
-        auto* entry = new QAction(QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")), menu_);
+        const QString text = QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* entry = new QAction(text, menu_);
         QObject::connect(entry, &QAction::triggered, menu_, [this, slot] { chosen_(slot); });
         menu_->addAction(entry);
         entries_.push_back(entry);

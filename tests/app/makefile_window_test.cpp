@@ -128,7 +128,8 @@ TEST_F(MakefileWindow, SaveWritesWhatMakeEditHoldsWhereTheUserChooses)
     press(*window, "BitBtn3");   // before any "Create Makefile"
     ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].initialDirectory, control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
+    EXPECT_EQ(ui.dialogs[0].initialDirectory,
+              control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
     EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("makefile"));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(readFile(path), "");
