@@ -54,7 +54,8 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     std::vector<std::string> includeDirs;
     for (const QString& include : parser.values(QStringLiteral("I")))
         includeDirs.push_back(include.toStdString());
-    const std::vector<std::string> lines = generateMakefile(makefileSettings(project, description.microName, includeDirs));
+    const std::vector<std::string> lines =
+        generateMakefile(makefileSettings(project, description.microName, includeDirs));
     if (parser.isSet(QStringLiteral("o"))) {
         saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
         return Success;
