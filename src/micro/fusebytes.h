@@ -37,6 +37,15 @@ inline constexpr std::array<FuseByte, NamedFuseByteCount> FuseByteTable{{
     {FuseExt, 'E', "efuse", "Ext. Fuses", "3", "Write_Extended_Fuses", "ext"},
 }};
 
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < FuseByteTable.size(); ++i)
+            if (FuseByteTable[i].index != static_cast<FuseByteIndex>(i))
+                return false;
+        return true;
+    }(),
+    "row i of the fuse byte table describes byte i");
+
 constexpr const FuseByte& fuseByte(FuseByteIndex index)
 {
     return FuseByteTable[static_cast<std::size_t>(index)];
