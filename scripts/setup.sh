@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   gcc-avr avr-libc binutils-avr avrdude
   xvfb openbox wmctrl xdotool imagemagick x11-utils
+  xdg-utils                                     # xdg-open shows the diagrams and the home page
+  dpkg-dev file desktop-file-utils appstream    # making and checking the Debian package
 )
 
 missing=()
