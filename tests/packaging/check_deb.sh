@@ -92,7 +92,7 @@ fi
 
 # The installed command, run as a user would: from elsewhere, with the system's Qt and no build tree
 # in reach. It must find the descriptions installed beside it.
-(cd "$source/descriptions" && ls -- *.Dat | sed 's/\.Dat$//' | sort) > "$scratch/expected"
+for description in "$source"/descriptions/*.Dat; do basename "$description" .Dat; done | sort > "$scratch/expected"
 if (cd "$scratch" && env -u LD_LIBRARY_PATH HOME="$scratch" "$root/usr/bin/kestrane-cli" processors) \
     > "$scratch/listed" 2> "$scratch/errors"; then
   sort "$scratch/listed" | diff -u "$scratch/expected" - > "$scratch/difference" ||
