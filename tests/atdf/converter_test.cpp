@@ -3,6 +3,7 @@
 #include "atdf/converter.h"
 #include "atdf/devicefile.h"
 #include "descriptionchecks.h"
+#include "micro/clock.h"
 #include "micro/description.h"
 #include "micro/fuselist.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,9 +31,9 @@ std::string converted(const std::string& fixture, const QTemporaryDir& dir)
 TEST(Converter, FixturesGiveTheCommittedDescriptions)
 {
     // Every kind of field: one-bit, enumerated (with unlisted values, a shared caption and a
-    // mask with a gap), multi-bit without values, a lock byte, and the warnings.
+    // mask with a gap), multi-bit without values, a lock byte, the warnings, and the clock keys.
     QTemporaryDir dir;
-    for (const char* name : {"ATfixture1", "ATfixture2"}) {
+    for (const char* name : {"ATfixture1", "ATfixture2", "ATfixture3"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(converted(std::string(name) + ".atdf", dir),
                   atdftest::readWholeFile(Data + "/expected/" + name + ".Dat"));
@@ -50,7 +52,7 @@ TEST(Converter, FixtureDescriptionShowsOneLinePerValueAtTheFactoryBytes)
     const FuseBytes factory = atdftest::factoryBytes(path);
     EXPECT_EQ(factory, (FuseBytes{0xD9, 0x6A, 0xFF, 0xFF, 255}));
     EXPECT_EQ(d.microName, "atfixture1");
-    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 1");
+    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 2");
 
     const std::vector<std::string> expected = {
         " --- Low fuse byte ---",
@@ -119,12 +121,30 @@ TEST(Converter, ClickingAValueLineMakesItCurrentAndTouchesOnlyItsField)
 
 TEST(Converter, FixtureDescriptionsPassTheShippedChecks)
 {
-    for (const char* name : {"ATfixture1", "ATfixture2"}) {
+    for (const char* name : {"ATfixture1", "ATfixture2", "ATfixture3"}) {
         const std::string path = Data + "/expected/" + name + ".Dat";
         EXPECT_EQ(atdftest::checkDescription(loadDescriptionFile(path), atdftest::factoryBytes(path)),
                   std::vector<std::string>())
             << name;
     }
+}
+
+TEST(Converter, ClockSourcesInsideTheChipTellTheClock)
+{
+    // The low byte: CKDIV8 in bit 4, the clock source in bits 3..0.
+    const std::string path = Data + "/expected/ATfixture3.Dat";
+    const ProcessorDescription d = loadDescriptionFile(path);
+    const std::pair<std::uint8_t, std::optional<std::uint32_t>> cases[] = {
+        {0x6A, 1'200'000},      // the factory bytes: 9.6 MHz divided by 8
+        {0x7A, 9'600'000}, {0x71, 4'800'000}, {0x61, 600'000}, {0x73, 128'000},
+        {0x70, std::nullopt},   // an external clock
+        {0x76, std::nullopt},   // an external RC network, though its caption names frequencies
+        {0x75, std::nullopt},   // a PLL whose frequency neither caption nor data sheet gives here
+        {0x72, std::nullopt},   // a value the vendor does not list
+    };
+    for (const auto& [low, expected] : cases)
+        EXPECT_EQ(selectedClock(d.options, FuseBytes{255, low, 255, 255, 255}), expected) << int(low);
+    EXPECT_EQ(atdftest::factoryBytes(path)[FuseLow], 0x6A);
 }
 
 TEST(Converter, ChecksCatchAClickThatReachesIntoAnotherField)
