@@ -1,5 +1,7 @@
-// Any bytes as a processor description: loading, listing and clicking every option must never fault.
+// Any bytes as a processor description: loading, listing, clicking options and working out the
+// clock must never fault.
 #include "ini/inifile.h"
+#include "micro/clock.h"
 #include "micro/description.h"
 #include "micro/fuselist.h"
 
@@ -22,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         kestrane::applyClick(description.options.at(static_cast<std::size_t>(list.lineMap[line])), fuses);
         list = kestrane::buildFuseList(description.options, fuses);
+        if (const auto clock = kestrane::selectedClock(description.options, fuses); clock && *clock == 0)
+            __builtin_trap();
     }
     return 0;
 }
