@@ -25,7 +25,7 @@ TEST(ClockSource, FrequencyOfEachKindOfCaption)
     const Case cases[] = {
         {"ATmega328P", "SUT_CKSEL", "Int. RC Osc. 8 MHz; Start-up time PWRDWN/RESET: 6 CK/14 CK + 65 ms", 8'000'000},
         {"ATtiny13A", "SUT_CKSEL", "Int. RC Osc. 9.6 MHz; Start-up time: 14 CK + 64 ms", 9'600'000},
-        {"ATmega328P", "SUT_CKSEL", "Int. RC Osc. 128kHz; Start-up time PWRDWN/RESET: 6 CK/14 CK + 0 ms", 128'000},
+        {"ATmega328P", "SUT_CKSEL", "Int. RC Osc. 128kHz; Start-up time PWRDWN/RESET: 6 CK/14 CK", 128'000},
         {"ATmega2560", "SUT_CKSEL", "Int. 128kHz RC Osc.; Start-up time: 6 CK + 0 ms", 128'000},
         {"ATtiny84", "SUT_CKSEL", "WD. Osc. 128 kHz; Start-up time PWRDWN/RESET: 6 CK/14 CK + 0 ms", 128'000},
         {"AT90PWM81", "SUT_CKSEL", "WD128 KHz; SUT: 1KCK/14CK+0 ms; [CKSEL=0011 SUT=00]", 128'000},
