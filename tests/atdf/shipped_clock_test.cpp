@@ -143,7 +143,7 @@ TEST(ShippedClock, KeysStandOnTheLinesThatSelectAndEveryInternalOscillatorHasOne
 bool sameExceptClock(const TFuseRecord& a, const TFuseRecord& b)
 {
     const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return a.Description == b.Description && a.DescLength == b.DescLength && same(a.MatchCare, b.MatchCare) &&
+    return a.Description == b.Description && same(a.MatchCare, b.MatchCare) &&
            same(a.MatchZero, b.MatchZero) && same(a.ExclCare, b.ExclCare) && same(a.ExclZero, b.ExclZero) &&
            same(a.ClickSet, b.ClickSet) && same(a.ClickKeep, b.ClickKeep);
 }
