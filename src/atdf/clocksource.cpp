@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -69,7 +70,10 @@ std::optional<std::uint32_t> captionClock(const std::string& caption)
     if (matches.hasNext())
         return std::nullopt;
     const double unit = match.captured(2) == QLatin1StringView("M") ? 1e6 : 1e3;
-    return static_cast<std::uint32_t>(std::llround(match.captured(1).toDouble() * unit));
+    const long long hz = std::llround(match.captured(1).toDouble() * unit);
+    if (hz < 1 || hz > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(hz);
 }
 
 } // namespace

@@ -34,6 +34,8 @@ TEST(ClockSource, FrequencyOfEachKindOfCaption)
         {"ATtiny828", "SUT_CKSEL", "Int. ULP Osc. 32kHz; Start-up time PWRDWN/RESET: 6 + 14 CK + 0 ms", 32'000},
         {"AT90PWM3B", "SUT_CKSEL", "PLL clock 16 MHz; Start-up time PWRDWN/RESET: 1K CK/14 CK + 0 ms", 16'000'000},
         {"ATtinyX", "CKSEL", "Calibrated Internal Oscillator 9.6 MHz", 9'600'000},
+        {"ATtinyX", "CKSEL", "Int. RC Osc. 0 MHz", std::nullopt},
+        {"ATtinyX", "CKSEL", "Int. RC Osc. 5000 MHz", std::nullopt},   // past what the key can hold
         // Sources outside the chip, some with frequencies in their captions.
         {"ATmega8", "SUT_CKSEL", "Ext. RC Osc. 8.0 MHz - 12.0 MHz; Start-up time: 18 CK + 0 ms", std::nullopt},
         {"ATmega8", "SUT_CKSEL", "Ext. Crystal/Resonator High Freq.; Start-up time: 16K CK + 64 ms", std::nullopt},
