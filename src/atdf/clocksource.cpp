@@ -34,6 +34,7 @@ const ClockFact Facts[] = {
     {"ATtiny25 ATtiny45 ATtiny85", "ATtiny15 Comp:", 1'600'000},
     // The ATtiny15 always runs on its 1.6 MHz RC oscillator: its CKSEL picks a start-up time.
     {"ATtiny15", "", 1'600'000},
+    // The ATtiny11's RC oscillator runs at 1 MHz; the ATtiny12's is calibrated to 1.2 MHz.
     {"ATtiny11", "Internal RC Oscillator", 1'000'000},
     {"ATtiny12", "Internal RC Ocsillator", 1'200'000},
     // "Int. RC Osc." without a frequency: the calibrated oscillator, 16 MHz on the radio chips
