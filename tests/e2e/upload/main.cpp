@@ -72,6 +72,12 @@ int simulate(const std::string& bootloader, const std::string& logPath, double t
     // Whatever else anything prints goes with the reports, behind the one line callers wait for.
     dup2(STDERR_FILENO, STDOUT_FILENO);
 
+    // From here on a signal ends the loop below; before, it ends the program as usual.
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { stopSignal = 1; };
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     std::uint64_t lagCycles = 0;
@@ -135,10 +141,6 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    struct sigaction stop {};
-    stop.sa_handler = [](int) { stopSignal = 1; };
-    sigaction(SIGTERM, &stop, nullptr);
-    sigaction(SIGINT, &stop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
