@@ -6,7 +6,6 @@
 #include "project/choices.h"
 #include "project/project.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kestrane::cli {
@@ -19,14 +18,12 @@ std::string selectedText(const std::array<std::string_view, N>& choices, int sto
     return std::string(choiceAt(choices, appliedPosition(stored, static_cast<int>(N))));
 }
 
+// The window reads a missing project as all defaults; here that is a mistyped name. A project
+// that is there but cannot be read fails with the reason.
 Project readProjectOrFail(const std::string& path)
 {
-    const QFileInfo info(QString::fromStdString(path));
-    if (!info.exists())
+    if (!QFileInfo::exists(QString::fromStdString(path)))
         throw CommandError("project " + path + " does not exist");
-    QFile file(info.filePath());
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        throw CommandError("project " + path + " cannot be read");
     return loadProjectFile(path);
 }
 

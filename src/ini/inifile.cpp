@@ -1,15 +1,11 @@
 #include "ini/inifile.h"
 
 #include "ini/inierror.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include "ini/wholefile.h"
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace kestrane {
 
@@ -62,24 +58,6 @@ bool hasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-QString nativePath(const std::string& path)
-{
-    return QDir::toNativeSeparators(QString::fromStdString(path));
-}
-
-std::string readWholeFile(const std::string& path)
-{
-    const QString name = QString::fromStdString(path);
-    // Only ordinary files: a directory or a pipe has no lines to give (and a pipe could block).
-    if (path.empty() || !QFileInfo(name).isFile())
-        return {};
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 } // namespace
 
 std::size_t IniFile::FoldedHash::operator()(std::string_view name) const
@@ -100,14 +78,13 @@ bool IniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) co
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
+    std::optional<std::string> text;
     try {
-        parse(readWholeFile(path_));
-    } catch (...) {
-        // Reading never fails: whatever could not be read counts as missing.
-        sections_.clear();
-        sectionIndex_.clear();
-        parse({});
+        text = readWholeFile(path_);
+    } catch (const FileError& error) {
+        throw IniError(error.what());
     }
+    parse(text.value_or(std::string()));
 }
 
 IniFile IniFile::fromText(std::string_view text, std::string path)
@@ -271,7 +248,7 @@ bool IniFile::hasKey(std::string_view section, std::string_view key) const
 void IniFile::checkWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
     const auto refuse = [&](const std::string& what) {
-        throw IniError("Unable to write to " + nativePath(path_).toStdString() + ": " + what);
+        throw IniError("Unable to write to " + nativePath(path_) + ": " + what);
     };
     const std::string where = "[" + std::string(section) + "] " + std::string(key);
     if (section.empty() || trimmed(section) != section || hasLineBreak(section)
@@ -362,28 +339,11 @@ std::string IniFile::toText() const
 
 void IniFile::updateFile() const
 {
-    const QString name = QString::fromStdString(path_);
-    const auto fail = [&] { throw IniError("Unable to write to " + nativePath(path_).toStdString()); };
-    if (path_.empty())
-        fail();
-
-    // A file without its owner's write permission is read-only, also for a user whom the system
-    // would let write anyway.
-    const QFileInfo existing(name);
-    if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner))
-        fail();
-
-    const std::string text = toText();
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        fail();
+    try {
+        replaceWholeFile(path_, toText());
+    } catch (const FileError& error) {
+        throw IniError(error.what());
     }
-    if (!file.commit())
-        fail();
 }
 
 } // namespace kestrane

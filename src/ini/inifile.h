@@ -18,12 +18,15 @@ namespace kestrane {
 // is written in double quotes, and one pair of matching quotes around a value is removed on reading.
 // New keys go to the end of their section, new sections to the end of the file.
 //
-// Reading never fails: a missing file, section or key yields the caller's default. Writes change
-// the document only; updateFile() puts it on disk, replacing the previous file atomically, and
-// throws IniError "Unable to write to <path>" when it cannot.
+// A missing file, section or key yields the caller's default; a file that is there but cannot be
+// read is an error. Writes change the document only; updateFile() puts it on disk, replacing the
+// previous file whole or not at all, and throws IniError "Unable to write to <path>: <reason>"
+// when it cannot.
 class IniFile {
 public:
-    // Reads the file when it exists and can be read; otherwise starts empty. Never throws.
+    // Reads the file; a missing file (or an empty path) starts empty. Throws IniError
+    // "Cannot read <path>: <reason>" when the file is there but cannot be read whole, is not a
+    // regular file or is larger than MaxReadableFileSize.
     explicit IniFile(std::string path);
 
     // A document parsed from text, for tests and for readers that already hold the bytes.
@@ -50,7 +53,7 @@ public:
     // A missing key is no error.
     void deleteKey(std::string_view section, std::string_view key);
 
-    // Writes the whole document to path() through a temporary file and a rename.
+    // Writes the whole document to path() as replaceWholeFile() does.
     void updateFile() const;
 
     // The document as it would be written.
