@@ -178,7 +178,8 @@ TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)
     const QString missing = program.path() + QStringLiteral("gone/makefile");
     ui.answer(missing);
     window->BitBtn3->click();
-    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(missing)});
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(missing)
+                                     + QStringLiteral(": No such file or directory")});
     EXPECT_FALSE(window->MakeEdit->toPlainText().isEmpty());
 }
 

@@ -160,7 +160,8 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
 
     window->Target->setText("new");
     EXPECT_FALSE(window->guard([this] { window->Save1Click(); }));
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))});
+    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))
+                                     + ": the file is read-only"});
     EXPECT_EQ(fileBytes(path("locked.Prj")), previous);
     EXPECT_EQ(pastProjects(*window), history);
     EXPECT_EQ(window->ProjectFileName, path("locked.Prj"));

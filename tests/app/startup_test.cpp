@@ -107,7 +107,8 @@ TEST_F(StartUp, CloseWritesHistoryThenSettings)
     ui.yesNoAnswer = true;
     window->show();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("History.Lst"))});
+    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("History.Lst"))
+                                     + ": the file is read-only"});
     EXPECT_FALSE(QFile::exists(path("Settings.ini")));
     EXPECT_EQ(fileBytes(path("History.Lst")), "[Past Projects]\n0=/p/a.Prj\n");
 }
@@ -125,7 +126,8 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
 
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("Settings.ini"))});
+    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("Settings.ini"))
+                                     + ": the file is read-only"});
     EXPECT_EQ(ui.questions.size(), 1);
     EXPECT_EQ(fileBytes(path("Settings.ini")), previous);
     EXPECT_TRUE(QFile::exists(path("History.Lst")));

@@ -6,10 +6,12 @@
 #include "micro/clock.h"
 #include "micro/description.h"
 #include "micro/fuselist.h"
+#include "support/smallfilesystem.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -302,6 +304,25 @@ TEST(ConverterTool, UsageAndUnwritableDirectory)
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_NE(blocked.err.find("Unable to write to " + blocker.toStdString() + "/ATfixture2.Dat"), std::string::npos)
         << blocked.err;
+}
+
+// A description that does not fit on the disk fails naming it, and the one there stays whole.
+TEST(ConverterTool, FullDiskKeepsTheOldDescription)
+{
+    testsupport::SmallFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const QString old = disk.path("ATfixture2.Dat");
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Micro]\nName=old\n");
+    }
+    ASSERT_TRUE(disk.fill());
+    const ToolRun run = runTool({disk.path(), QString::fromStdString(Data + "/ATfixture2.atdf")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kestrane-atdf: Unable to write to " + old.toStdString() + ": No space left on device\n");
+    EXPECT_EQ(atdftest::readWholeFile(old.toStdString()), "[Micro]\nName=old\n");
 }
 
 } // namespace

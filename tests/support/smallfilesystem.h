@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -47,7 +48,8 @@ public:
     const std::string& whyNot() const { return whyNot_; }
     QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
 
-    // Takes all free space with a file ".filler", then gives back about `leave` bytes.
+    // Takes all free space with a file ".filler", then gives back about `leave` bytes. May be
+    // called again.
     bool fill(off_t leave = 0) const
     {
         const QString filler = path(QStringLiteral(".filler"));
@@ -55,11 +57,12 @@ public:
         if (fd < 0)
             return false;
         static const char block[4096] = {};
-        off_t size = 0;
-        for (ssize_t n; (n = ::write(fd, block, sizeof block)) > 0;)
-            size += n;
+        while (::write(fd, block, sizeof block) > 0) {
+        }
         const bool full = errno == ENOSPC;
-        const bool gaveBack = ::ftruncate(fd, size > leave ? size - leave : 0) == 0;
+        struct stat info {};
+        const bool gaveBack = ::fstat(fd, &info) == 0
+            && ::ftruncate(fd, info.st_size > leave ? info.st_size - leave : 0) == 0;
         ::close(fd);
         return full && gaveBack;
     }
