@@ -259,16 +259,17 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t li
         failReading(path, systemReason(errno));
     checkReadable(path, info, limit);   // it may have been swapped meanwhile
 
-    // The size is a hint: the file may grow while it is read, or report none at all.
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    // Read into a buffer of the size reported (plus the line end a parser may add), then on in
+    // small pieces: the file may have grown meanwhile, or report no size at all.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t used = 0;
+    char piece[1 << 16];
     for (;;) {
-        if (used == bytes.size()) {
-            if (used > limit)
-                failReading(path, tooLarge(limit));
-            bytes.resize(std::min(std::max<std::size_t>(bytes.size() * 2, 1u << 16), limit + 1));
-        }
-        const ssize_t got = system.read(fd.get(), bytes.data() + used, bytes.size() - used);
+        const bool inBuffer = used < bytes.size();
+        char* into = inBuffer ? bytes.data() + used : piece;
+        const ssize_t got = system.read(fd.get(), into, inBuffer ? bytes.size() - used : sizeof piece);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -276,10 +277,13 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t li
         }
         if (got == 0)
             break;
+        if (!inBuffer) {
+            if (used + static_cast<std::size_t>(got) > limit)
+                failReading(path, tooLarge(limit));
+            bytes.append(piece, static_cast<std::size_t>(got));
+        }
         used += static_cast<std::size_t>(got);
     }
-    if (used > limit)
-        failReading(path, tooLarge(limit));
     bytes.resize(used);
     return bytes;
 }
