@@ -1,6 +1,7 @@
 // The fuse picker's costs on a description of 300 options: loading it, listing the options in
-// effect, and one click (the new bytes and the rebuilt list).
+// effect, and one click (the new bytes and the rebuilt list); and the clock the bytes select.
 #include "ini/inifile.h"
+#include "micro/clock.h"
 #include "micro/description.h"
 #include "micro/fuselist.h"
 
@@ -98,5 +99,18 @@ void BM_ClickAndRebuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClickAndRebuild)->Unit(benchmark::kMicrosecond);
+
+// The largest shipped description (the ATtiny26's 214 options), at its factory bytes.
+void BM_SelectedClock(benchmark::State& state)
+{
+    const kestrane::FuseStream options =
+        kestrane::loadDescriptionFile(KESTRANE_SOURCE_DIR "/descriptions/ATtiny26.Dat").options;
+    const kestrane::FuseBytes fuses{0xF7, 0xE1, 0xFF, 0xFF, 0xFF};
+    if (kestrane::selectedClock(options, fuses) != 1'000'000u)
+        state.SkipWithError("the ATtiny26 description does not give 1 MHz at its factory bytes");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kestrane::selectedClock(options, fuses));
+}
+BENCHMARK(BM_SelectedClock)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -7,7 +7,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   gcc-avr avr-libc binutils-avr avrdude
+  libsimavr-dev libsimavrparts1 arduino-core-avr
   xvfb openbox wmctrl xdotool imagemagick x11-utils
+  xdg-utils                                     # xdg-open shows the diagrams and the home page
+  dpkg-dev file desktop-file-utils appstream    # making and checking the Debian package
 )
 
 missing=()

@@ -3,11 +3,12 @@
 #include "atdf/descriptionmaker.h"
 #include "atdf/devicefile.h"
 
+#include "ini/wholefile.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 #include <ostream>
-#include <stdexcept>
+#include <exception>
 
 namespace kestrane::atdf {
 
@@ -18,13 +19,9 @@ std::string convertDeviceFile(const std::string& deviceFilePath, const std::stri
 
     const QString dir = QString::fromStdString(outDir);
     const QString path = QDir(dir).filePath(QString::fromStdString(descriptionFileName(device)));
-    QSaveFile file(path);
-    const bool written = QDir().mkpath(dir) && file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written)
-        throw std::runtime_error("Unable to write to " + path.toStdString());
+    // A directory that cannot be made shows in the write's own reason.
+    QDir().mkpath(dir);
+    replaceWholeFile(path.toStdString(), text);
     return path.toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "atdf/descriptionmaker.h"
 
+#include "atdf/clocksource.h"
 #include "atdf/optiontext.h"
 #include "micro/fusebytes.h"
 
@@ -17,11 +18,14 @@ const char* const LockNote = "(!) locks memory: only a chip erase can undo it";
 
 namespace {
 
-// One option: its text and, for the one byte it concerns, the patterns it needs (empty: none).
+// One option: its text and, for the one byte it concerns, the patterns it needs (empty: none);
+// while it is shown, the system clock it selects and what it divides that clock by (0: none).
 struct Option {
     std::string text;
     char byteKey = 'L';
     std::string match, exclusion, click;
+    std::uint32_t clock = 0;
+    unsigned clockDivide = 0;
 };
 
 // The letter description keys carry for the byte; the lock byte is the window's boot byte.
@@ -143,7 +147,8 @@ private:
             const bool shared = std::count(captions.begin(), captions.end(), captions[i]) > 1;
             const std::string text =
                 body(field.name, captions[i]) + (shared ? " (value " + valueText(value.value) + ")" : "");
-            options_.push_back({layoutOptionText("(*) ", text, ""), key, bits, {}, {}});
+            options_.push_back({layoutOptionText("(*) ", text, ""), key, bits, {}, {},
+                                internalClock(device_.deviceName, field, value).value_or(0)});
             const std::string note = danger(reg, field, field.mask, spread(field.mask, value.value));
             options_.push_back({layoutOptionText("( ) ", text, note), key, {}, bits, bits});
         }
@@ -176,7 +181,7 @@ private:
                 single ? field.name : field.name + " bit " + std::to_string(bit - lowestBit(field.mask));
             const std::string text = body(label, field.caption);
             options_.push_back({layoutOptionText("[on]  ", text, danger(reg, field, mask, mask)), key,
-                                pattern(mask, 0), {}, pattern(mask, mask)});
+                                pattern(mask, 0), {}, pattern(mask, mask), 0, single ? clockDivisor(field) : 0});
             options_.push_back({layoutOptionText("[off] ", text, danger(reg, field, mask, 0)), key,
                                 pattern(mask, mask), {}, pattern(mask, 0)});
         }
@@ -197,6 +202,10 @@ void appendOption(std::string& out, std::size_t number, const Option& option)
         out += std::string("NFuse") + option.byteKey + "=" + option.exclusion + "\n";
     if (!option.click.empty())
         out += std::string("ClickFuse") + option.byteKey + "=" + option.click + "\n";
+    if (option.clock != 0)
+        out += "Clock=" + std::to_string(option.clock) + "\n";
+    if (option.clockDivide != 0)
+        out += "ClockDivide=" + std::to_string(option.clockDivide) + "\n";
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace kestrane::atdf {
 
 // Goes into every description's version text; raise it whenever the output changes.
-constexpr int ConverterVersion = 1;
+constexpr int ConverterVersion = 2;
 
 // The texts that warn about a click which cuts the chip off from serial programming or locks it.
 extern const char* const IspNote;
@@ -26,7 +26,9 @@ std::string descriptionFileName(const DeviceFile& device);
 // gives per value "(*) NAME: caption", shown while the field holds the value, and "( ) NAME:
 // caption", shown while it does not, whose click sets the value; values the vendor does not list
 // get a "(*)" line only, and values that share a caption get their number added. So every
-// field shows exactly one line per value, at a fixed place.
+// field shows exactly one line per value, at a fixed place. The "(*)" line of a clock source
+// inside the chip carries its frequency ("Clock", Hz), the "[on]" line of CKDIV8 its divisor
+// ("ClockDivide"), so that the options shown tell the system clock.
 std::string makeDescription(const DeviceFile& device);
 
 } // namespace kestrane::atdf

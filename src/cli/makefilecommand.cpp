@@ -7,21 +7,18 @@
 #include "project/choices.h"
 #include "project/project.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kestrane::cli {
 
 namespace {
 
+// The window reads a missing project as all defaults; here that is a mistyped name. A project
+// that is there but cannot be read fails with the reason.
 Project readProjectOrFail(const std::string& path)
 {
-    const QFileInfo info(QString::fromStdString(path));
-    if (!info.exists())
+    if (!QFileInfo::exists(QString::fromStdString(path)))
         throw CommandError("project " + path + " does not exist");
-    QFile file(info.filePath());
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        throw CommandError("project " + path + " cannot be read");
     return loadProjectFile(path);
 }
 

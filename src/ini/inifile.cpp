@@ -1,12 +1,9 @@
 #include "ini/inifile.h"
 
 #include "ini/inierror.h"
+#include "ini/wholefile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <charconv>
@@ -62,29 +59,18 @@ bool hasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-QString nativePath(const std::string& path)
+bool foldedEqual(std::string_view a, std::string_view b)
 {
-    return QDir::toNativeSeparators(QString::fromStdString(path));
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
 }
 
-std::string readWholeFile(const std::string& path)
+// FNV-1a over the folded bytes, from a start of this run's own: a file cannot be made whose names
+// all fall on one slot of the index.
+std::uint64_t foldedHash(std::string_view name, std::uint64_t start = 0)
 {
-    const QString name = QString::fromStdString(path);
-    // Only ordinary files: a directory or a pipe has no lines to give (and a pipe could block).
-    if (path.empty() || !QFileInfo(name).isFile())
-        return {};
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-} // namespace
-
-std::size_t IniFile::FoldedHash::operator()(std::string_view name) const
-{
-    std::size_t hash = 14695981039346656037ull;   // FNV-1a over the folded bytes
+    static const std::uint64_t seed = QRandomGenerator::system()->generate64();
+    std::uint64_t hash = (14695981039346656037ull ^ seed) + start * 0x9E3779B97F4A7C15ull;
     for (const char c : name) {
         hash ^= static_cast<unsigned char>(folded(c));
         hash *= 1099511628211ull;
@@ -92,147 +78,237 @@ std::size_t IniFile::FoldedHash::operator()(std::string_view name) const
     return hash;
 }
 
-bool IniFile::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+bool isHeader(std::string_view content)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+    return content.starts_with('[') && content.find(']') != std::string_view::npos;
 }
+
+std::string_view headerName(std::string_view content)
+{
+    return trimmed(content.substr(1, content.find(']') - 1));
+}
+
+constexpr NameIndex::Entry entryOf(std::size_t section, std::size_t line)
+{
+    return static_cast<NameIndex::Entry>(section) << 32 | line;
+}
+constexpr std::size_t sectionOf(NameIndex::Entry entry) { return static_cast<std::size_t>(entry >> 32); }
+constexpr std::size_t lineOf(NameIndex::Entry entry) { return static_cast<std::size_t>(entry & 0xFFFFFFFFu); }
+
+} // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
+    std::optional<std::string> text;
     try {
-        parse(readWholeFile(path_));
-    } catch (...) {
-        // Reading never fails: whatever could not be read counts as missing.
-        sections_.clear();
-        sectionIndex_.clear();
-        parse({});
+        text = readWholeFile(path_);
+    } catch (const FileError& error) {
+        throw IniError(error.what());
     }
+    parse(text ? std::move(*text) : std::string());
 }
 
 IniFile IniFile::fromText(std::string_view text, std::string path)
 {
-    IniFile ini{std::string()};
-    ini.path_ = std::move(path);
-    ini.sections_.clear();
-    ini.sectionIndex_.clear();
-    ini.parse(text);
+    IniFile ini(Unread{}, std::move(path));
+    ini.parse(std::string(text));
     return ini;
 }
 
-void IniFile::parse(std::string_view text)
+void IniFile::parse(std::string text)
 {
-    sections_.emplace_back();
-    // A UTF-8 byte order mark is kept, as a line of its own, but not parsed as part of the first line.
+    if (text.size() >= MaxTextSize)
+        throw IniError("Cannot read " + nativePath(path_) + ": the text is larger than 512 MiB");
+    // Every line ends in '\n' alone from here on, so that runs of lines are written back as
+    // they stand. Only the CR of a CR LF goes; a lone CR is kept.
+    std::size_t from = 0;
     if (text.starts_with(ByteOrderMark)) {
-        sections_.back().lines.push_back(plainLine(std::string(ByteOrderMark)));
-        text.remove_prefix(ByteOrderMark.size());
+        byteOrderMark_ = true;
+        from = ByteOrderMark.size();
     }
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (end < text.size() && line.ends_with('\r'))
-            line.remove_suffix(1);
-        addLine(line);
+    std::size_t to = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            text[to++] = text[i];
+    }
+    text.resize(to);
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    text_ = std::move(text);
+
+    sections_.emplace_back();
+    bool pending = false;        // blank lines not yet placed: a trailer, or lines between lines
+    std::size_t pendingStart = 0;
+    std::size_t pendingEnd = 0;
+    bool repeated = false;       // in a section whose name came before
+    for (std::size_t start = 0; start < text_.size();) {
+        const std::size_t end = text_.find('\n', start);
+        const std::string_view content = trimmed(std::string_view(text_).substr(start, end - start));
+        Section& current = sections_.back();
+        const std::size_t runStart = pending ? pendingStart : start;
+
+        if (isHeader(content)) {
+            const std::string_view name = headerName(content);
+            if (sectionNamed(name)) {
+                // Readers and writers only ever reach the first section of a name: a later one
+                // is kept whole, as text behind the section before it.
+                if (repeated)
+                    current.trailer.length = static_cast<std::uint32_t>(end - current.trailer.start);
+                else
+                    current.trailer = verbatim(runStart, end);
+                repeated = true;
+            } else {
+                if (pending)
+                    current.trailer = verbatim(pendingStart, pendingEnd);
+                repeated = false;
+                Section section;
+                section.header = verbatim(start, end);
+                sections_.push_back(std::move(section));
+                sectionIndex_.insert(foldedHash(name), sections_.size() - 1,
+                                     [this](NameIndex::Entry entry) { return sectionHash(entry); });
+            }
+            pending = false;
+        } else if (repeated) {
+            current.trailer.length = static_cast<std::uint32_t>(end - current.trailer.start);
+        } else if (content.empty()) {
+            if (!pending)
+                pendingStart = start;
+            pendingEnd = end;
+            pending = true;
+        } else {
+            pending = false;
+            const auto equals = content.find('=');
+            const bool holdsKey = sections_.size() > 1 && !content.starts_with(';')
+                && equals != std::string_view::npos && !trimmed(content.substr(0, equals)).empty();
+            if (!holdsKey) {
+                addRun(current, runStart, end);
+            } else {
+                if (runStart != start)
+                    addRun(current, runStart, start - 1);
+                addKeyLine(start, end, trimmed(content.substr(0, equals)));
+            }
+        }
         start = end + 1;
     }
+    if (pending)
+        sections_.back().trailer = verbatim(pendingStart, pendingEnd);
 }
 
-void IniFile::addLine(std::string_view raw)
+IniFile::Line IniFile::verbatim(std::size_t start, std::size_t end)
 {
-    const std::string_view content = trimmed(raw);
-    Section& current = sections_.back();
+    Line line;
+    line.start = static_cast<std::uint32_t>(start);
+    line.length = static_cast<std::uint32_t>(end - start);
+    line.kind = Line::Verbatim;
+    return line;
+}
 
-    if (content.starts_with('[')) {
-        const auto close = content.find(']');
-        if (close != std::string_view::npos) {
-            Section section;
-            section.name = std::string(trimmed(content.substr(1, close - 1)));
-            section.header = std::string(raw);
-            sectionIndex_.try_emplace(section.name, sections_.size());
-            sections_.push_back(std::move(section));
+// Lines from start to end (the line end of the last one) joined to a run that ends just before.
+void IniFile::addRun(Section& section, std::size_t start, std::size_t end)
+{
+    if (!section.lines.empty()) {
+        Line& last = section.lines.back();
+        if (last.kind == Line::Verbatim && !last.written && last.start + last.length + 1 == start) {
+            last.length = static_cast<std::uint32_t>(end - last.start);
             return;
         }
     }
+    section.lines.push_back(verbatim(start, end));
+}
 
-    if (content.empty()) {
-        current.trailer.emplace_back(raw);
+void IniFile::addKeyLine(std::size_t start, std::size_t end, std::string_view key)
+{
+    const std::size_t section = sections_.size() - 1;
+    std::vector<Line>& lines = sections_.back().lines;
+    Line line = verbatim(start, end);
+    line.kind = Line::Key;
+    if (const auto first = keyEntry(section, key)) {
+        // Later copies are never read, but a deletion takes them too.
+        Line& firstLine = lines[lineOf(*first)];
+        line.nextCopy = firstLine.nextCopy;
+        firstLine.nextCopy = static_cast<std::uint32_t>(lines.size());
+        lines.push_back(line);
         return;
     }
-    // A line that is not blank ends the blank run: those blanks sit between lines, not at the end.
-    for (std::string& blank : current.trailer)
-        current.lines.push_back(plainLine(std::move(blank)));
-    current.trailer.clear();
-
-    const auto equals = content.find('=');
-    const bool holdsKey = sections_.size() > 1 && !content.starts_with(';') && equals != std::string_view::npos
-        && !trimmed(content.substr(0, equals)).empty();
-    if (!holdsKey) {
-        current.lines.push_back(plainLine(std::string(raw)));
-        return;
-    }
-    Line line = keyLine(std::string(raw), content.data() - raw.data(), equals);
-    if (!current.keys.try_emplace(std::string(line.key()), current.lines.size()).second)
-        current.copies[std::string(line.key())].push_back(current.lines.size());
-    current.lines.push_back(std::move(line));
+    lines.push_back(line);
+    keyIndex_.insert(foldedHash(key, section), entryOf(section, lines.size() - 1),
+                     [this](NameIndex::Entry entry) { return keyHash(entry); });
 }
 
-IniFile::Line IniFile::plainLine(std::string raw)
+std::string_view IniFile::textOf(const Line& line) const
 {
-    Line line;
-    line.raw = std::move(raw);
-    return line;
+    return line.written ? std::string_view(written_[line.start]) : std::string_view(text_).substr(line.start, line.length);
 }
 
-// content starts at contentStart in raw and holds '=' at equals.
-IniFile::Line IniFile::keyLine(std::string raw, std::size_t contentStart, std::size_t equals)
+std::string_view IniFile::keyOf(const Line& line) const
 {
-    Line line;
-    line.raw = std::move(raw);
-    const std::string_view text(line.raw);
-    const std::string_view content = trimmed(text.substr(contentStart));
-    const std::string_view key = trimmed(content.substr(0, equals));
-    const std::string_view value = unquoted(trimmed(content.substr(equals + 1)));
-    line.keyStart = static_cast<std::uint32_t>(key.data() - text.data());
-    line.keyLength = static_cast<std::uint32_t>(key.size());
-    line.valueStart = static_cast<std::uint32_t>(value.data() - text.data());
-    line.valueLength = static_cast<std::uint32_t>(value.size());
-    return line;
+    const std::string_view content = trimmed(textOf(line));
+    return trimmed(content.substr(0, content.find('=')));
 }
 
-const IniFile::Section* IniFile::findSection(std::string_view section) const
+std::string_view IniFile::valueOf(const Line& line) const
+{
+    const std::string_view content = trimmed(textOf(line));
+    return unquoted(trimmed(content.substr(content.find('=') + 1)));
+}
+
+std::string_view IniFile::sectionName(std::size_t section) const
+{
+    return section == 0 ? std::string_view() : headerName(trimmed(textOf(sections_[section].header)));
+}
+
+std::uint64_t IniFile::sectionHash(NameIndex::Entry entry) const
+{
+    return foldedHash(sectionName(static_cast<std::size_t>(entry)));
+}
+
+std::uint64_t IniFile::keyHash(NameIndex::Entry entry) const
+{
+    return foldedHash(keyOf(sections_[sectionOf(entry)].lines[lineOf(entry)]), sectionOf(entry));
+}
+
+std::optional<std::size_t> IniFile::sectionNamed(std::string_view name) const
+{
+    const auto found = sectionIndex_.find(foldedHash(name), [&](NameIndex::Entry entry) {
+        return foldedEqual(sectionName(static_cast<std::size_t>(entry)), name);
+    });
+    return found ? std::optional<std::size_t>(static_cast<std::size_t>(*found)) : std::nullopt;
+}
+
+std::optional<NameIndex::Entry> IniFile::keyEntry(std::size_t section, std::string_view key) const
+{
+    return keyIndex_.find(foldedHash(key, section), [&](NameIndex::Entry entry) {
+        return sectionOf(entry) == section && foldedEqual(keyOf(sections_[section].lines[lineOf(entry)]), key);
+    });
+}
+
+std::optional<std::size_t> IniFile::findSection(std::string_view section) const
 {
     section = trimmed(section);
-    if (lastSection_ != 0 && FoldedEqual{}(section, lastSectionName_))
-        return &sections_[lastSection_];
-    const auto found = sectionIndex_.find(section);
-    if (found == sectionIndex_.end())
-        return nullptr;
-    lastSectionName_.assign(section);
-    lastSection_ = found->second;
-    return &sections_[found->second];
+    if (lastSection_ != 0 && foldedEqual(section, lastSectionName_))
+        return lastSection_;
+    const auto found = sectionNamed(section);
+    if (found) {
+        lastSectionName_.assign(section);
+        lastSection_ = *found;
+    }
+    return found;
 }
 
 const IniFile::Line* IniFile::findKey(std::string_view section, std::string_view key) const
 {
-    const Section* found = findSection(section);
-    if (!found)
+    const auto foundSection = findSection(section);
+    if (!foundSection)
         return nullptr;
-    const Section& s = *found;
-    const auto foundKey = s.keys.find(trimmed(key));
-    if (foundKey == s.keys.end())
-        return nullptr;
-    return &s.lines[foundKey->second];
+    const auto found = keyEntry(*foundSection, trimmed(key));
+    return found ? &sections_[*foundSection].lines[lineOf(*found)] : nullptr;
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const
 {
     const Line* line = findKey(section, key);
-    return std::string(line ? line->value() : defaultValue);
+    return std::string(line ? valueOf(*line) : defaultValue);
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const
@@ -240,7 +316,7 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
     const Line* line = findKey(section, key);
     if (!line)
         return defaultValue;
-    std::string_view text = line->value();
+    std::string_view text = valueOf(*line);
     if (text.starts_with('+')) {
         text.remove_prefix(1);
         if (text.starts_with('-'))
@@ -260,7 +336,7 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool defa
 
 bool IniFile::hasSection(std::string_view section) const
 {
-    return findSection(section) != nullptr;
+    return findSection(section).has_value();
 }
 
 bool IniFile::hasKey(std::string_view section, std::string_view key) const
@@ -271,7 +347,7 @@ bool IniFile::hasKey(std::string_view section, std::string_view key) const
 void IniFile::checkWritable(std::string_view section, std::string_view key, std::string_view value) const
 {
     const auto refuse = [&](const std::string& what) {
-        throw IniError("Unable to write to " + nativePath(path_).toStdString() + ": " + what);
+        throw IniError("Unable to write to " + nativePath(path_) + ": " + what);
     };
     const std::string where = "[" + std::string(section) + "] " + std::string(key);
     if (section.empty() || trimmed(section) != section || hasLineBreak(section)
@@ -284,31 +360,48 @@ void IniFile::checkWritable(std::string_view section, std::string_view key, std:
         refuse("the value of " + where + " holds a line break, which an INI file cannot store");
 }
 
-IniFile::Section& IniFile::sectionForWriting(std::string_view section)
+std::size_t IniFile::sectionForWriting(std::string_view section)
 {
-    const auto [found, added] = sectionIndex_.try_emplace(std::string(section), sections_.size());
-    if (added) {
-        Section fresh;
-        fresh.name = std::string(section);
-        fresh.header = "[" + fresh.name + "]";
-        sections_.push_back(std::move(fresh));
-    }
-    return sections_[found->second];
+    if (const auto found = sectionNamed(section))
+        return *found;
+    Section fresh;
+    fresh.header.kind = Line::Verbatim;
+    fresh.header.written = true;
+    fresh.header.start = static_cast<std::uint32_t>(written_.size());
+    written_.push_back("[" + std::string(section) + "]");
+    sections_.push_back(std::move(fresh));
+    sectionIndex_.insert(foldedHash(section), sections_.size() - 1,
+                         [this](NameIndex::Entry entry) { return sectionHash(entry); });
+    return sections_.size() - 1;
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
     checkWritable(section, key, value);
-    Section& s = sectionForWriting(section);
-    const auto [found, added] = s.keys.try_emplace(std::string(key), s.lines.size());
-    if (added) {
-        s.lines.push_back(keyLine(std::string(key) + "=" + encoded(value), 0, key.size()));
+    const std::size_t index = sectionForWriting(section);
+    std::vector<Line>& lines = sections_[index].lines;
+    const auto found = keyEntry(index, key);
+    if (!found) {
+        Line line;
+        line.kind = Line::Key;
+        line.written = true;
+        line.start = static_cast<std::uint32_t>(written_.size());
+        written_.push_back(std::string(key) + "=" + encoded(value));
+        lines.push_back(line);
+        keyIndex_.insert(foldedHash(key, index), entryOf(index, lines.size() - 1),
+                         [this](NameIndex::Entry entry) { return keyHash(entry); });
         return;
     }
     // The key keeps its spelling in the file.
-    Line& line = s.lines[found->second];
-    const std::string spelled(line.key());
-    line = keyLine(spelled + "=" + encoded(value), 0, spelled.size());
+    Line& line = lines[lineOf(*found)];
+    std::string text = std::string(keyOf(line)) + "=" + encoded(value);
+    if (line.written) {
+        written_[line.start] = std::move(text);
+        return;
+    }
+    line.written = true;
+    line.start = static_cast<std::uint32_t>(written_.size());
+    written_.push_back(std::move(text));
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value)
@@ -323,67 +416,53 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 
 void IniFile::deleteKey(std::string_view section, std::string_view key)
 {
-    const auto foundSection = sectionIndex_.find(trimmed(section));
-    if (foundSection == sectionIndex_.end())
+    const auto foundSection = sectionNamed(trimmed(section));
+    if (!foundSection)
         return;
-    Section& s = sections_[foundSection->second];
     const std::string_view name = trimmed(key);
-    const auto foundKey = s.keys.find(name);
-    if (foundKey == s.keys.end())
+    const auto found = keyEntry(*foundSection, name);
+    if (!found)
         return;
     // Every copy goes, so that a later duplicate cannot take the deleted key's place.
-    s.lines[foundKey->second].deleted = true;
-    if (const auto copies = s.copies.find(name); copies != s.copies.end()) {
-        for (const std::size_t line : copies->second)
-            s.lines[line].deleted = true;
-        s.copies.erase(copies);
+    std::vector<Line>& lines = sections_[*foundSection].lines;
+    const std::uint64_t hash = foldedHash(name, *foundSection);
+    for (std::uint32_t at = static_cast<std::uint32_t>(lineOf(*found)); at != NoLine;) {
+        lines[at].kind = Line::Absent;
+        at = lines[at].nextCopy;
     }
-    s.keys.erase(foundKey);
+    keyIndex_.erase(hash, *found);
 }
 
 std::string IniFile::toText() const
 {
+    std::size_t size = text_.size() + ByteOrderMark.size();
+    for (const std::string& line : written_)
+        size += line.size() + 1;
     std::string text;
-    for (const Section& section : sections_) {
-        if (&section != &sections_.front())
-            text += section.header + '\n';
-        for (const Line& line : section.lines) {
-            if (!line.deleted)
-                text += line.raw + '\n';
-        }
-        for (const std::string& blank : section.trailer)
-            text += blank + '\n';
+    text.reserve(size);
+    if (byteOrderMark_)
+        text += ByteOrderMark;
+    const auto put = [&](const Line& line) {
+        if (line.kind != Line::Absent)
+            (text += textOf(line)) += '\n';
+    };
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        if (i != 0)
+            put(sections_[i].header);
+        for (const Line& line : sections_[i].lines)
+            put(line);
+        put(sections_[i].trailer);
     }
-    // The byte order mark is a line of its own in memory only.
-    if (text.starts_with(std::string(ByteOrderMark) + '\n'))
-        text.erase(ByteOrderMark.size(), 1);
     return text;
 }
 
 void IniFile::updateFile() const
 {
-    const QString name = QString::fromStdString(path_);
-    const auto fail = [&] { throw IniError("Unable to write to " + nativePath(path_).toStdString()); };
-    if (path_.empty())
-        fail();
-
-    // A file without its owner's write permission is read-only, also for a user whom the system
-    // would let write anyway.
-    const QFileInfo existing(name);
-    if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner))
-        fail();
-
-    const std::string text = toText();
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        fail();
+    try {
+        replaceWholeFile(path_, toText());
+    } catch (const FileError& error) {
+        throw IniError(error.what());
     }
-    if (!file.commit())
-        fail();
 }
 
 } // namespace kestrane

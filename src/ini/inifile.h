@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "ini/nameindex.h"
 
 namespace kestrane {
 
@@ -18,15 +21,19 @@ namespace kestrane {
 // is written in double quotes, and one pair of matching quotes around a value is removed on reading.
 // New keys go to the end of their section, new sections to the end of the file.
 //
-// Reading never fails: a missing file, section or key yields the caller's default. Writes change
-// the document only; updateFile() puts it on disk, replacing the previous file atomically, and
-// throws IniError "Unable to write to <path>" when it cannot.
+// A missing file, section or key yields the caller's default; a file that is there but cannot be
+// read is an error. Writes change the document only; updateFile() puts it on disk, replacing the
+// previous file whole or not at all, and throws IniError "Unable to write to <path>: <reason>"
+// when it cannot.
 class IniFile {
 public:
-    // Reads the file when it exists and can be read; otherwise starts empty. Never throws.
+    // Reads the file; a missing file (or an empty path) starts empty. Throws IniError
+    // "Cannot read <path>: <reason>" when the file is there but cannot be read whole, is not a
+    // regular file or is larger than MaxReadableFileSize.
     explicit IniFile(std::string path);
 
-    // A document parsed from text, for tests and for readers that already hold the bytes.
+    // A document parsed from text, for tests and for readers that already hold the bytes. Throws
+    // IniError for a text of 512 MiB or more.
     static IniFile fromText(std::string_view text, std::string path = {});
 
     const std::string& path() const { return path_; }
@@ -50,59 +57,66 @@ public:
     // A missing key is no error.
     void deleteKey(std::string_view section, std::string_view key);
 
-    // Writes the whole document to path() through a temporary file and a rename.
+    // Writes the whole document to path() as replaceWholeFile() does.
     void updateFile() const;
 
     // The document as it would be written.
     std::string toText() const;
 
 private:
-    // Names compared and hashed without regard to ASCII letter case, looked up without copying.
-    struct FoldedHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
-    };
-    struct FoldedEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    template <class Value>
-    using NameMap = std::unordered_map<std::string, Value, FoldedHash, FoldedEqual>;
+    static constexpr std::uint32_t NoLine = ~std::uint32_t{0};
 
+    // A piece of the document as it is written back: a section's header, a line holding a key,
+    // or a run of lines the reader makes nothing of (comments, blank lines), kept as read. Its
+    // text stands in text_, or in written_ once the program has written it. A few bytes a line,
+    // so that a large file costs a small multiple of its size.
     struct Line {
-        std::string raw;     // the line as read, or as last written
-        // Where the key (as spelled in the file) and the value (as read back, quotes removed)
-        // stand in raw; a line without a key has an empty key.
-        std::uint32_t keyStart = 0;
-        std::uint32_t keyLength = 0;
-        std::uint32_t valueStart = 0;
-        std::uint32_t valueLength = 0;
-        bool deleted = false;
-
-        std::string_view key() const { return std::string_view(raw).substr(keyStart, keyLength); }
-        std::string_view value() const { return std::string_view(raw).substr(valueStart, valueLength); }
+        enum Kind : unsigned { Absent, Verbatim, Key };
+        std::uint32_t start = 0;           // in text_, or the index in written_
+        std::uint32_t nextCopy = NoLine;   // the next line of the section holding the same key
+        std::uint32_t length : 29 = 0;     // in text_, without the line end of its last line
+        unsigned kind : 2 = Absent;        // a deleted key line is Absent
+        unsigned written : 1 = 0;
     };
-    static Line plainLine(std::string raw);
-    static Line keyLine(std::string raw, std::size_t contentStart, std::size_t equals);
+    static_assert(sizeof(Line) == 12);
+    static constexpr std::size_t MaxTextSize = std::size_t{1} << 29;   // what Line::length holds
     struct Section {
-        std::string name;                 // empty for the lines before the first section
-        std::string header;               // the "[name]" line as read; empty for the leading lines
+        Line header;               // unused for the leading lines
         std::vector<Line> lines;
-        std::vector<std::string> trailer; // blank lines at the end, kept behind new keys
-        NameMap<std::size_t> keys;                   // key -> first line holding it
-        NameMap<std::vector<std::size_t>> copies;    // later lines holding the same key
+        Line trailer;              // blank lines at the end, kept behind new keys; also every
+                                   // later section of a name seen before, which no reader reaches
     };
+    struct Unread {};
 
-    void parse(std::string_view text);
-    void addLine(std::string_view raw);
+    IniFile(Unread, std::string path) : path_(std::move(path)) {}
+    // Lines of text_ from start to end, the line end of the last one.
+    static Line verbatim(std::size_t start, std::size_t end);
+    void parse(std::string text);
+    void addRun(Section& section, std::size_t start, std::size_t end);
+    void addKeyLine(std::size_t start, std::size_t end, std::string_view key);
+
+    std::string_view textOf(const Line& line) const;
+    std::string_view keyOf(const Line& line) const;
+    std::string_view valueOf(const Line& line) const;
+    std::string_view sectionName(std::size_t section) const;
+    std::uint64_t sectionHash(NameIndex::Entry entry) const;
+    std::uint64_t keyHash(NameIndex::Entry entry) const;
+
+    std::optional<std::size_t> sectionNamed(std::string_view name) const;
+    std::optional<NameIndex::Entry> keyEntry(std::size_t section, std::string_view key) const;
     const Line* findKey(std::string_view section, std::string_view key) const;
-    const Section* findSection(std::string_view section) const;
-    Section& sectionForWriting(std::string_view section);
+    std::optional<std::size_t> findSection(std::string_view section) const;
+    std::size_t sectionForWriting(std::string_view section);
     void checkWritable(std::string_view section, std::string_view key, std::string_view value) const;
 
     std::string path_;
-    std::vector<Section> sections_;                          // sections_[0]: the leading lines
-    NameMap<std::size_t> sectionIndex_;                      // name -> first section of that name
+    std::string text_;                    // as read: no byte order mark, each line ended by '\n' alone
+    std::vector<std::string> written_;    // lines the program wrote
+    bool byteOrderMark_ = false;          // written back in front
+    std::deque<Section> sections_;        // sections_[0]: the lines before the first section; a
+                                          // deque, so that growing never holds two copies
+    NameIndex sectionIndex_;              // the first section of each name
+    NameIndex keyIndex_;                  // (section, line) of the first line holding each key
     // Readers ask for one section's keys in a row: the section found last is remembered.
     mutable std::string lastSectionName_;
     mutable std::size_t lastSection_ = 0;

@@ -3,10 +3,7 @@
 #include "makefile/template.h"
 #include "project/sourceentries.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include "ini/wholefile.h"
 
 #include <array>
 #include <stdexcept>
@@ -194,12 +191,6 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
     }
 }
 
-[[noreturn]] void cannotCreate(const std::string& path)
-{
-    throw std::runtime_error("Cannot create file "
-                             + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString());
-}
-
 } // namespace
 
 std::vector<std::string> generateMakefile(const MakefileSettings& settings)
@@ -214,22 +205,14 @@ std::vector<std::string> generateMakefile(const MakefileSettings& settings)
 
 void saveMakefile(const std::string& path, const std::vector<std::string>& lines)
 {
-    const QString fileName = QString::fromStdString(path);
-    // Replacing goes through a new file renamed over the old one, which would get past a
-    // read-only file; such a file is refused as the system would refuse to open it.
-    const QFileInfo existing(fileName);
-    if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner))
-        cannotCreate(path);
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(path);
-    for (const std::string& line : lines) {
-        file.write(line.data(), static_cast<qint64>(line.size()));
-        file.write(LineEnd.data(), static_cast<qint64>(LineEnd.size()));
+    std::string text;
+    for (const std::string& line : lines)
+        (text += line) += LineEnd;
+    try {
+        replaceWholeFile(path, text);
+    } catch (const FileError& error) {
+        throw std::runtime_error("Cannot create file " + nativePath(path) + ": " + error.reason());
     }
-    if (!file.commit())
-        cannotCreate(path);
 }
 
 } // namespace kestrane

@@ -34,8 +34,8 @@ struct MakefileSettings {
 // expanded and the avrdude block in place of "AVRDUDE_FLAGS =".
 std::vector<std::string> generateMakefile(const MakefileSettings& settings);
 
-// Writes the lines, each ended by the platform's line end, replacing the file whole.
-// Throws std::runtime_error "Cannot create file <path>" when it cannot be created or written.
+// Writes the lines, each ended by the platform's line end, replacing the file whole or not at all
+// (replaceWholeFile). Throws std::runtime_error "Cannot create file <path>: <reason>".
 void saveMakefile(const std::string& path, const std::vector<std::string>& lines);
 
 } // namespace kestrane

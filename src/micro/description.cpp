@@ -1,6 +1,7 @@
 #include "micro/description.h"
 
 #include "ini/inifile.h"
+#include "micro/clock.h"
 #include "micro/patterns.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ TFuseRecord makeOption(const Read& read)
         readNotPattern(record, byte.index, read("NFuse" + letter, FreePattern));
         readClickPattern(record, byte.index, read("ClickFuse" + letter, FreePattern));
     }
+    record.Clock = readClockValue(read("Clock", ""));
+    record.ClockDivide = readClockValue(read("ClockDivide", ""));
     return record;
 }
 

@@ -13,8 +13,8 @@ namespace kestrane {
 // list of the options in effect for them, kept in step. The window and kestrane-cli both use it.
 class FusePicker {
 public:
-    // Reads the description (a missing or unreadable file gives the defaults) and sets all five
-    // bytes to 255.
+    // Reads the description (a missing file gives the defaults; one that can't be read throws) and
+    // sets all five bytes to 255.
     void load(const std::string& path);
     void load(ProcessorDescription description);
     // Drops the description's options; the bytes stay as they are.

@@ -19,6 +19,8 @@ struct TFuseRecord {
     std::int32_t ExclZero[FuseByteCount] = {};
     std::int32_t ClickSet[FuseByteCount] = {};
     std::int32_t ClickKeep[FuseByteCount] = {};
+    std::uint32_t Clock = 0;         // Hz of the system clock this option selects; 0: none
+    std::uint32_t ClockDivide = 0;   // what this option divides the system clock by; 0: nothing
 };
 
 // The options of the loaded description, record n being section "Fuse n".

@@ -163,7 +163,8 @@ TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)
     const QString missing = program.path() + QStringLiteral("gone/makefile");
     ui.answer(missing);
     press(*window, "BitBtn3");
-    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(missing)});
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(missing)
+                                     + QStringLiteral(": No such file or directory")});
     EXPECT_FALSE(makefileText().isEmpty());
 }
 

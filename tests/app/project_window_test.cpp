@@ -183,7 +183,8 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
 
     control<QLineEdit>(*window, "Target")->setText("new");
     EXPECT_FALSE(choose("Save1"));
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))});
+    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))
+                                     + ": the file is read-only"});
     EXPECT_EQ(readFile(path("locked.Prj")), previous);
     EXPECT_EQ(pastProjects(*window), history);
     EXPECT_EQ(window->state().projectFileName, path("locked.Prj").toStdString());

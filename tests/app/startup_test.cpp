@@ -103,7 +103,8 @@ TEST_F(StartUp, CloseWritesHistoryThenSettings)
     QFile::setPermissions(path("History.Lst"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     ui.yesNoAnswer = true;
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("History.Lst"))});
+    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("History.Lst"))
+                                     + ": the file is read-only"});
     EXPECT_FALSE(QFile::exists(path("Settings.ini")));
     EXPECT_EQ(readFile(path("History.Lst")), "[Past Projects]\n0=/p/a.Prj\n");
 }
@@ -120,7 +121,8 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
 
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("Settings.ini"))});
+    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("Settings.ini"))
+                                     + ": the file is read-only"});
     EXPECT_EQ(ui.questions.size(), 1);
     EXPECT_EQ(readFile(path("Settings.ini")), previous);
     EXPECT_TRUE(QFile::exists(path("History.Lst")));

@@ -3,15 +3,19 @@
 #include "atdf/converter.h"
 #include "atdf/devicefile.h"
 #include "descriptionchecks.h"
+#include "micro/clock.h"
 #include "micro/description.h"
 #include "micro/fuselist.h"
+#include "common/smallfilesystem.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,9 +33,9 @@ std::string converted(const std::string& fixture, const QTemporaryDir& dir)
 TEST(Converter, FixturesGiveTheCommittedDescriptions)
 {
     // Every kind of field: one-bit, enumerated (with unlisted values, a shared caption and a
-    // mask with a gap), multi-bit without values, a lock byte, and the warnings.
+    // mask with a gap), multi-bit without values, a lock byte, the warnings, and the clock keys.
     QTemporaryDir dir;
-    for (const char* name : {"ATfixture1", "ATfixture2"}) {
+    for (const char* name : {"ATfixture1", "ATfixture2", "ATfixture3"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(converted(std::string(name) + ".atdf", dir),
                   atdftest::readWholeFile(Data + "/expected/" + name + ".Dat"));
@@ -50,7 +54,7 @@ TEST(Converter, FixtureDescriptionShowsOneLinePerValueAtTheFactoryBytes)
     const FuseBytes factory = atdftest::factoryBytes(path);
     EXPECT_EQ(factory, (FuseBytes{0xD9, 0x6A, 0xFF, 0xFF, 255}));
     EXPECT_EQ(d.microName, "atfixture1");
-    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 1");
+    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 2");
 
     const std::vector<std::string> expected = {
         " --- Low fuse byte ---",
@@ -119,12 +123,30 @@ TEST(Converter, ClickingAValueLineMakesItCurrentAndTouchesOnlyItsField)
 
 TEST(Converter, FixtureDescriptionsPassTheShippedChecks)
 {
-    for (const char* name : {"ATfixture1", "ATfixture2"}) {
+    for (const char* name : {"ATfixture1", "ATfixture2", "ATfixture3"}) {
         const std::string path = Data + "/expected/" + name + ".Dat";
         EXPECT_EQ(atdftest::checkDescription(loadDescriptionFile(path), atdftest::factoryBytes(path)),
                   std::vector<std::string>())
             << name;
     }
+}
+
+TEST(Converter, ClockSourcesInsideTheChipTellTheClock)
+{
+    // The low byte: CKDIV8 in bit 4, the clock source in bits 3..0.
+    const std::string path = Data + "/expected/ATfixture3.Dat";
+    const ProcessorDescription d = loadDescriptionFile(path);
+    const std::pair<std::uint8_t, std::optional<std::uint32_t>> cases[] = {
+        {0x6A, 1'200'000},      // the factory bytes: 9.6 MHz divided by 8
+        {0x7A, 9'600'000}, {0x71, 4'800'000}, {0x61, 600'000}, {0x73, 128'000},
+        {0x70, std::nullopt},   // an external clock
+        {0x76, std::nullopt},   // an external RC network, though its caption names frequencies
+        {0x75, std::nullopt},   // a PLL whose frequency neither caption nor data sheet gives here
+        {0x72, std::nullopt},   // a value the vendor does not list
+    };
+    for (const auto& [low, expected] : cases)
+        EXPECT_EQ(selectedClock(d.options, FuseBytes{255, low, 255, 255, 255}), expected) << int(low);
+    EXPECT_EQ(atdftest::factoryBytes(path)[FuseLow], 0x6A);
 }
 
 TEST(Converter, ChecksCatchAClickThatReachesIntoAnotherField)
@@ -282,6 +304,25 @@ TEST(ConverterTool, UsageAndUnwritableDirectory)
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_NE(blocked.err.find("Unable to write to " + blocker.toStdString() + "/ATfixture2.Dat"), std::string::npos)
         << blocked.err;
+}
+
+// A description that does not fit on the disk fails naming it, and the one there stays whole.
+TEST(ConverterTool, FullDiskKeepsTheOldDescription)
+{
+    testsupport::SmallFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const QString old = disk.path("ATfixture2.Dat");
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Micro]\nName=old\n");
+    }
+    ASSERT_TRUE(disk.fill());
+    const ToolRun run = runTool({disk.path(), QString::fromStdString(Data + "/ATfixture2.atdf")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kestrane-atdf: Unable to write to " + old.toStdString() + ": No space left on device\n");
+    EXPECT_EQ(atdftest::readWholeFile(old.toStdString()), "[Micro]\nName=old\n");
 }
 
 } // namespace

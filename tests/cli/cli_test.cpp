@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 #include "common/files.h"
+#include "common/smallfilesystem.h"
+#include "ini/systemcalls.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,4 +201,54 @@ TEST(Cli, FailedWriteToStandardOutputIsAFailure)
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(process.readAllStandardError().trimmed(), "kestrane-cli: cannot write to standard output");
+}
+
+// A makefile that does not fit on the disk is a failure naming the file and the reason, and the
+// makefile that was there stays as it was.
+TEST(Cli, MakefileOnAFullDiskFailsAndKeepsTheOldOne)
+{
+    testsupport::SmallFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    QTemporaryDir dir;
+    const QString project = dir.filePath("big.Prj");
+    std::string text = "[Settings]\nTarget=main\n";
+    for (int i = 0; i < 300; ++i)
+        text += "CCode " + std::to_string(i) + "=module" + std::to_string(i) + "\n";
+    writeFile(project, QByteArray::fromStdString(text));
+    const QString output = disk.path("makefile");
+    writeFile(output, "old makefile\n");
+    ASSERT_TRUE(disk.fill(4096));
+
+    QProcess tool;
+    tool.start(KESTRANE_BINARY_DIR "/kestrane-cli",
+               {"makefile", project, "--dir", QString::fromStdString(Descriptions), "-o", output});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_EQ(tool.readAllStandardError().toStdString(),
+              "kestrane-cli: Cannot create file " + output.toStdString() + ": No space left on device\n");
+    QFile old(output);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old makefile\n");
+}
+
+// A project that is there but cannot be read fails with the reason; it is never read as defaults
+// (and a pipe in its place is not opened, so nothing waits for a writer).
+TEST(Cli, MakefileOfAProjectThatCannotBeRead)
+{
+    QTemporaryDir dir;
+    const std::string pipe = dir.filePath("pipe.Prj").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const Result fromPipe = cli({"makefile", pipe});
+    EXPECT_EQ(fromPipe.status, 1);
+    EXPECT_EQ(fromPipe.err, "kestrane-cli: Cannot read " + pipe + ": it is a named pipe, not a regular file\n");
+
+    const QString project = dir.filePath("ok.Prj");
+    writeFile(project, "[Settings]\nTarget=main\n");
+    kestrane::FailingSystemCalls failing(kestrane::SystemCall::Read, 1, EIO);
+    const kestrane::ScopedSystemCalls scope(failing);
+    const Result unreadable = cli({"makefile", project.toStdString()});
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(unreadable.err, "kestrane-cli: Cannot read " + project.toStdString() + ": Input/output error\n");
 }

@@ -1,5 +1,7 @@
-// Any bytes as a processor description: loading, listing and clicking every option must never fault.
+// Any bytes as a processor description: loading, listing, clicking options and working out the
+// clock must never fault.
 #include "ini/inifile.h"
+#include "micro/clock.h"
 #include "micro/fusepicker.h"
 
 #include <cstddef>
@@ -17,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (picker.lineMap().size() != picker.lines().size())
             __builtin_trap();
         picker.click(click % static_cast<int>(picker.lines().size()));
+        if (const auto clock = kestrane::selectedClock(picker.options(), picker.bytes()); clock && *clock == 0)
+            __builtin_trap();
     }
     if (picker.click(static_cast<int>(picker.lines().size())))
         __builtin_trap();

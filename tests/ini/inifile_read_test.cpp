@@ -1,3 +1,4 @@
+#include "ini/inierror.h"
 #include "ini/inifile.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,11 @@ TEST(IniRead, MissingFileGivesEveryDefault)
     EXPECT_EQ(ini.toText(), "");
 }
 
-TEST(IniRead, DirectoryInPlaceOfFileReadsAsMissing)
+// Only a missing file reads as defaults: whatever else is there and cannot be read is an error.
+TEST(IniRead, DirectoryInPlaceOfFileIsAnError)
 {
     QTemporaryDir dir;
-    const IniFile ini(dir.path().toStdString());
-    EXPECT_EQ(ini.readString("A", "b", "d"), "d");
+    EXPECT_THROW(IniFile(dir.path().toStdString()), kestrane::IniError);
 }
 
 TEST(IniRead, ValuesAsTheCallersRelyOnThem)

@@ -152,11 +152,12 @@ TEST(IniWrite, UnwritablePlacesGiveTheMessageWithThePath)
     IniFile ini(missingDir.toStdString());
     ini.writeString("Settings", "Target", "x");
     EXPECT_EQ(messageOf([&] { ini.updateFile(); }),
-              "Unable to write to " + QDir::toNativeSeparators(missingDir).toStdString());
+              "Unable to write to " + QDir::toNativeSeparators(missingDir).toStdString() + ": No such file or directory");
 
-    EXPECT_EQ(messageOf([&] { IniFile(dir.path().toStdString()).updateFile(); }),
-              "Unable to write to " + QDir::toNativeSeparators(dir.path()).toStdString());
-    EXPECT_EQ(messageOf([] { IniFile::fromText("[S]\nk=1\n").updateFile(); }), "Unable to write to ");
+    EXPECT_EQ(messageOf([&] { IniFile::fromText("", dir.path().toStdString()).updateFile(); }),
+              "Unable to write to " + QDir::toNativeSeparators(dir.path()).toStdString() + ": it is a directory");
+    EXPECT_EQ(messageOf([] { IniFile::fromText("[S]\nk=1\n").updateFile(); }),
+              "Unable to write to : no file name was given");
 }
 
 // Read-only means the owner's write bit, also for root, whom the system would let write.
@@ -170,7 +171,7 @@ TEST(IniWrite, ReadOnlyFileIsRefusedAndStaysWhole)
     IniFile ini(path.toStdString());
     ini.writeString("Settings", "Target", "new");
     EXPECT_EQ(messageOf([&] { ini.updateFile(); }),
-              "Unable to write to " + QDir::toNativeSeparators(path).toStdString());
+              "Unable to write to " + QDir::toNativeSeparators(path).toStdString() + ": the file is read-only");
     EXPECT_EQ(readBytes(path), "[Settings]\nTarget=old\n");
 }
 
@@ -197,7 +198,7 @@ TEST(IniWrite, FailedWriteLeavesThePreviousFileWhole)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
-    EXPECT_EQ(message, "Unable to write to " + QDir::toNativeSeparators(path).toStdString());
+    EXPECT_EQ(message, "Unable to write to " + QDir::toNativeSeparators(path).toStdString() + ": File too large");
     EXPECT_EQ(readBytes(path), previous);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Settings.ini"});
 }

@@ -61,11 +61,13 @@ TEST_F(SaveMakefile, NoLinesGiveAnEmptyFileAndAnExistingFileIsReplacedWhole)
 TEST_F(SaveMakefile, AFileThatCannotBeCreatedIsReportedByItsPath)
 {
     const QString missingDir = pathOf(QStringLiteral("no such dir/makefile"));
-    EXPECT_EQ(errorOf(missingDir, {"a"}), "Cannot create file " + QDir::toNativeSeparators(missingDir).toStdString());
+    EXPECT_EQ(errorOf(missingDir, {"a"}),
+              "Cannot create file " + QDir::toNativeSeparators(missingDir).toStdString() + ": No such file or directory");
 
     const QString directory = pathOf(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkdir(directory));
-    EXPECT_EQ(errorOf(directory, {"a"}), "Cannot create file " + QDir::toNativeSeparators(directory).toStdString());
+    EXPECT_EQ(errorOf(directory, {"a"}),
+              "Cannot create file " + QDir::toNativeSeparators(directory).toStdString() + ": it is a directory");
     EXPECT_TRUE(QFileInfo(directory).isDir());
 }
 
@@ -74,7 +76,8 @@ TEST_F(SaveMakefile, AReadOnlyFileIsRefusedAndKept)
     const QString path = pathOf(QStringLiteral("makefile"));
     writeFile(path, "kept\n");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    EXPECT_EQ(errorOf(path, {"new"}), "Cannot create file " + QDir::toNativeSeparators(path).toStdString());
+    EXPECT_EQ(errorOf(path, {"new"}),
+              "Cannot create file " + QDir::toNativeSeparators(path).toStdString() + ": the file is read-only");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(readFile(path), "kept\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("makefile")});

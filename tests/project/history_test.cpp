@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 using kestrane::PastProjectList;
 
@@ -55,6 +58,57 @@ TEST(History, FileHoldsAllSixSlots)
 
     EXPECT_THROW(kestrane::saveHistoryFile((dir.path() + "/missing/History.Lst").toStdString(), entries),
                  kestrane::IniError);
+}
+
+// An entry longer than any real path is damage: dropped on reading, so the menu never shows it.
+TEST(History, OverlongEntriesReadAsEmptySlots)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/History.Lst";
+    const std::string longest(kestrane::MaxHistoryPathLength, 'p');
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[Past Projects]\n0=/a.Prj\n1=" + longest + "\n2=" + longest + "x\n3=/b.Prj\n").c_str());
+    file.close();
+    EXPECT_EQ(kestrane::loadHistoryFile(path.toStdString()), (PastProjectList{"/a.Prj", longest, "", "/b.Prj", "", ""}));
+}
+
+// Two windows started on the same history, each loading its own project, close one after the
+// other: the second close replays its moves onto what the first one wrote, and both projects stay.
+TEST(History, WindowsClosingInTurnKeepEachOthersProjects)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/History.Lst").toStdString();
+    kestrane::saveHistoryFile(path, {"/p/1.Prj", "/p/2.Prj", "", "", "", ""});
+    // Each window's start moves the empty name to the front, then it loads its project.
+    const std::vector<std::string> first = {"", "/w/a.Prj"};
+    const std::vector<std::string> second = {"", "/w/b.Prj", "/p/2.Prj", "/w/b.Prj"};
+
+    EXPECT_EQ(kestrane::mergeHistoryFile(path, first), (PastProjectList{"/w/a.Prj", "", "/p/1.Prj", "/p/2.Prj", "", ""}));
+    const PastProjectList both{"/w/b.Prj", "/p/2.Prj", "", "/w/a.Prj", "/p/1.Prj", ""};
+    EXPECT_EQ(kestrane::mergeHistoryFile(path, second), both);
+    EXPECT_EQ(kestrane::loadHistoryFile(path), both);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".lock")));
+}
+
+// A close that cannot have the lock in time writes nothing and says why.
+TEST(History, MergeWaitsForTheLockThenGivesUp)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/History.Lst").toStdString();
+    kestrane::saveHistoryFile(path, {"/p/1.Prj", "", "", "", "", ""});
+    QLockFile other(QString::fromStdString(path + ".lock"));
+    ASSERT_TRUE(other.lock());
+    try {
+        kestrane::mergeHistoryFile(path, {"/w/a.Prj"}, std::chrono::milliseconds(50));
+        ADD_FAILURE() << "no error";
+    } catch (const kestrane::IniError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + path + ": " + path + ".lock is held by another program");
+    }
+    EXPECT_EQ(kestrane::loadHistoryFile(path)[0], "/p/1.Prj");
+    other.unlock();
+    EXPECT_EQ(kestrane::mergeHistoryFile(path, {"/w/a.Prj"})[0], "/w/a.Prj");
 }
 
 TEST(History, Captions)

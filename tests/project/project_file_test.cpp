@@ -144,7 +144,8 @@ TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
         kestrane::saveProjectFile(path.toStdString(), everyKeySet());
         FAIL() << "no error";
     } catch (const kestrane::IniError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + QDir::toNativeSeparators(path).toStdString());
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + QDir::toNativeSeparators(path).toStdString() + ": the file is read-only");
     }
     EXPECT_EQ(readBytes(path), "[Settings]\nTarget=old\n");
 
