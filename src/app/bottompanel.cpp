@@ -1,6 +1,7 @@
 #include "app/bottompanel.h"
 
 #include "app/controlbuilders.h"
+#include "app/sharedicons.h"
 #include "makefile/template.h"
 
 #include <QHBoxLayout>
@@ -15,10 +16,10 @@ BottomPanel::BottomPanel(QWidget* parent)
     SiteLabel = named(new QLabel(QString::fromLatin1(kestrane::HomePageAddress), this), "SiteLabel");
     SiteLabel->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     SiteLabel->setCursor(Qt::PointingHandCursor);
-    const QIcon createIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    const QIcon saveIcon = style()->standardIcon(QStyle::SP_DialogSaveButton);
-    BitBtn1 = named(new QPushButton(createIcon, QStringLiteral("Create Makefile"), this), "BitBtn1");
-    BitBtn3 = named(new QPushButton(saveIcon, QStringLiteral("Save MakeFile"), this), "BitBtn3");
+    BitBtn1 = named(new QPushButton(sharedIcon(QStyle::SP_FileIcon), QStringLiteral("Create Makefile"), this),
+                    "BitBtn1");
+    BitBtn3 = named(new QPushButton(sharedIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save MakeFile"), this),
+                    "BitBtn3");
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);

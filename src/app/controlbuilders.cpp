@@ -1,5 +1,7 @@
 #include "app/controlbuilders.h"
 
+#include "app/sharedicons.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
@@ -28,7 +30,7 @@ QToolButton* pictureButton(const char* designerName, QStyle::StandardPixmap pict
                            QWidget* parent)
 {
     auto* button = named(new QToolButton(parent), designerName);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(sharedIcon(picture));
     button->setToolTip(hint);
     return button;
 }

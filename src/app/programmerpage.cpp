@@ -1,6 +1,7 @@
 #include "app/programmerpage.h"
 
 #include "app/controlbuilders.h"
+#include "app/sharedicons.h"
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
 #include "project/choices.h"
@@ -72,8 +73,8 @@ QWidget* ProgrammerPage::programmerGroup()
     auto* group = named(new QGroupBox(this), "GroupBox1");
     PortBox = fixedList("PortBox", kestrane::PortChoices, group);
     ProgrammerBox = fixedList("ProgrammerBox", kestrane::ProgrammerChoices, group);
-    const QIcon diagramIcon = style()->standardIcon(QStyle::SP_FileDialogInfoView);
-    BitBtn2 = named(new QPushButton(diagramIcon, QStringLiteral("Diagram"), group), "BitBtn2");
+    BitBtn2 = named(new QPushButton(sharedIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Diagram"), group),
+                    "BitBtn2");
     auto* lists = new QVBoxLayout;
     lists->addWidget(caption(QStringLiteral("Port"), group));
     lists->addWidget(PortBox);

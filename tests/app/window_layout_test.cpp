@@ -179,3 +179,19 @@ TEST_F(WindowLayout, ReadOnlyViews)
                              "BootFuseBin"})
         EXPECT_TRUE(control<QLineEdit>(*window, name)->isReadOnly()) << name;
 }
+
+// Every picture button shows one image, and buttons with the same picture share it.
+TEST_F(WindowLayout, PictureButtonsShareSingleSizePictures)
+{
+    const auto picture = [this](const char* button) { return control<QAbstractButton>(*window, button)->icon(); };
+    for (const char* button : {"AddCBut", "DelCBut", "AddAsmBut", "DelAsmBut", "SpeedButton2", "SpeedButton5",
+                               "BitBtn1", "BitBtn2", "BitBtn3"}) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(picture(button).availableSizes().size(), 1);
+    }
+    const auto image = [&picture](const char* button) { return picture(button).pixmap(16).cacheKey(); };
+    EXPECT_EQ(image("AddCBut"), image("AddAsmBut"));
+    EXPECT_EQ(image("DelCBut"), image("DelAsmBut"));
+    EXPECT_EQ(image("DelCBut"), image("SpeedButton5"));
+    EXPECT_NE(image("AddCBut"), image("DelCBut"));
+}
