@@ -13,12 +13,13 @@
 DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     : QWidget(parent)
 {
-    model_ = new QFileSystemModel(this);
+    model_ = std::make_unique<QFileSystemModel>();
+    model_->setIconProvider(&folders_);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setRootPath(QDir::rootPath());
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("DirectoryTree"));
-    tree_->setModel(model_);
+    tree_->setModel(model_.get());
     tree_->setHeaderHidden(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int column = 1; column < model_->columnCount(); ++column)
@@ -34,12 +35,14 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
             [this](const QModelIndex& current) { follow(current); });
     // The model reads directories in the background and sorts them afterwards: once the way to
     // the current directory is there and in order, bring it into view.
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    connect(model_.get(), &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (!QDir::fromNativeSeparators(current_).startsWith(loaded))
             return;
         QTimer::singleShot(0, this, &DirectoryBrowser::scrollToCurrent);
     });
 }
+
+DirectoryBrowser::~DirectoryBrowser() = default;
 
 void DirectoryBrowser::showEvent(QShowEvent* event)
 {

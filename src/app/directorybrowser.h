@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/directoryiconprovider.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QFileSystemModel;
 class QModelIndex;
@@ -13,6 +17,7 @@ class DirectoryBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit DirectoryBrowser(QWidget* parent = nullptr);
+    ~DirectoryBrowser() override;
 
     QString currentDirectory() const;
     // Moves the browser; throws std::runtime_error naming the directory when it does not exist.
@@ -30,7 +35,9 @@ private:
     void reveal(const QString& absolutePath);
     void setCurrent(const QString& absolutePath);
 
-    QFileSystemModel* model_ = nullptr;
+    // The model keeps a pointer to the provider: it goes first.
+    DirectoryIconProvider folders_;
+    std::unique_ptr<QFileSystemModel> model_;
     QTreeView* tree_ = nullptr;
     QString current_;
 };

@@ -1,4 +1,5 @@
 #include "app/directorybrowser.h"
+#include "app/directoryiconprovider.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,12 @@
 namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QFileSystemModel* modelOf(const DirectoryBrowser& browser)
+{
+    auto* tree = browser.findChild<QTreeView*>();
+    return tree ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
+}
 
 class Browser : public ::testing::Test {
 protected:
@@ -84,6 +91,23 @@ TEST_F(Browser, FollowsTheDirectoryTheUserSelectsInTheTree)
     tree->setCurrentIndex(model->index(QDir::rootPath()));
     EXPECT_EQ(browser.currentDirectory(), native(QDir::rootPath()));
     EXPECT_EQ(reported, (QStringList{native(at("sub/deeper")), native(QDir::rootPath())}));
+}
+
+// A tree of directories has no use for what a file is: the MIME database is never asked, so no
+// file is read to sniff its type.
+TEST_F(Browser, NamesEveryEntryAFolderWithoutLookingAtIt)
+{
+    const QFileSystemModel* model = modelOf(browser);
+    ASSERT_NE(model, nullptr);
+    const auto* icons = dynamic_cast<const DirectoryIconProvider*>(model->iconProvider());
+    ASSERT_NE(icons, nullptr);
+    QFile file(at("notes.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& entry : {at("notes.txt"), at("sub")}) {
+        EXPECT_EQ(icons->type(QFileInfo(entry)), "Folder");
+        EXPECT_EQ(icons->icon(QFileInfo(entry)).cacheKey(), icons->icon(QAbstractFileIconProvider::Folder).cacheKey());
+    }
 }
 
 } // namespace
