@@ -28,8 +28,9 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);
 
+    // The browser starts in the working directory, but start-up mostly moves it on at once: the
+    // tree reads the directory only if the browser is still there when it is first shown.
     setCurrent(QDir::currentPath());
-    reveal(QDir::currentPath());
     // Mouse and keyboard alike move the current item; the browser follows it.
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { follow(current); });
@@ -47,6 +48,8 @@ DirectoryBrowser::~DirectoryBrowser() = default;
 void DirectoryBrowser::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!revealed_)
+        reveal(current_);
     // Scrolling while hidden has no height to centre in.
     QTimer::singleShot(0, this, &DirectoryBrowser::scrollToCurrent);
 }
@@ -79,7 +82,8 @@ void DirectoryBrowser::reveal(const QString& absolutePath)
 {
     // A directory the tree does not list (a hidden one) leaves the tree with no current item,
     // so that any click on it moves the browser again.
-    const QModelIndex index = model_->index(absolutePath);
+    revealed_ = true;
+    const QModelIndex index = model_->index(QDir::fromNativeSeparators(absolutePath));
     tree_->setCurrentIndex(index);
     if (index.isValid()) {
         tree_->expand(index);

@@ -40,4 +40,5 @@ private:
     std::unique_ptr<QFileSystemModel> model_;
     QTreeView* tree_ = nullptr;
     QString current_;
+    bool revealed_ = false;
 };

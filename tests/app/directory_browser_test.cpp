@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,38 @@ TEST_F(Browser, NamesEveryEntryAFolderWithoutLookingAtIt)
         EXPECT_EQ(icons->type(QFileInfo(entry)), "Folder");
         EXPECT_EQ(icons->icon(QFileInfo(entry)).cacheKey(), icons->icon(QAbstractFileIconProvider::Folder).cacheKey());
     }
+}
+
+// Start-up moves the browser before the window shows it: the working directory, which may hold
+// thousands of files, is read only when the browser is still there when first shown.
+TEST(BrowserStart, ReadsTheWorkingDirectoryOnlyWhenShownThere)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString work = scratch.filePath(QStringLiteral("work"));
+    const QString elsewhere = scratch.filePath(QStringLiteral("elsewhere"));
+    for (const QString& dir : {work, elsewhere})
+        ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/sub")));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    DirectoryBrowser moved;
+    DirectoryBrowser stayed;
+    QDir::setCurrent(started);
+
+    QStringList read;
+    QObject::connect(modelOf(moved), &QFileSystemModel::directoryLoaded,
+                     [&read](const QString& directory) { read << directory; });
+    moved.setCurrentDirectory(elsewhere);
+    moved.show();
+    // The model reads directories one after the other in the order asked.
+    ASSERT_TRUE(QTest::qWaitFor([&read, &elsewhere] { return read.contains(elsewhere); }, 10'000));
+    EXPECT_FALSE(read.contains(work)) << read.join(' ').toStdString();
+
+    stayed.show();
+    auto* tree = stayed.findChild<QTreeView*>();
+    EXPECT_TRUE(QTest::qWaitFor([tree, &stayed, &work] { return tree->currentIndex() == modelOf(stayed)->index(work); },
+                                10'000));
+    EXPECT_EQ(stayed.currentDirectory(), native(work));
 }
 
 } // namespace
