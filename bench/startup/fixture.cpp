@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,8 @@ QString makeDirectory(const QString& root, const QString& name)
 // Hard links cost no space; a copy does where the two directories lie on different file systems.
 void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to)
 {
+    if (std::filesystem::exists(to))
+        return;
     std::error_code error;
     std::filesystem::create_hard_link(from, to, error);
     if (error)
@@ -66,10 +69,10 @@ int fillDescriptions(const QString& dir, const QString& shipped, int copies)
         const std::filesystem::path from = QDir(shipped).filePath(name).toStdString();
         const QString processor = name.chopped(4);
         linkOrCopy(from, QDir(dir).filePath(name).toStdString());
-        for (int copy = 1; copy < copies; ++copy)
-            linkOrCopy(from, QDir(dir).filePath(QStringLiteral("%1_%2.Dat").arg(processor).arg(copy, 2, 10,
-                                                                                            QLatin1Char('0')))
-                                 .toStdString());
+        for (int copy = 1; copy < copies; ++copy) {
+            const QString copyName = QStringLiteral("%1_%2.Dat").arg(processor).arg(copy, 2, 10, QLatin1Char('0'));
+            linkOrCopy(from, QDir(dir).filePath(copyName).toStdString());
+        }
     }
     return static_cast<int>(names.size()) * copies;
 }
@@ -77,11 +80,10 @@ int fillDescriptions(const QString& dir, const QString& shipped, int copies)
 // Sources, objects, listings and the odd file without a suffix: names a MIME lookup treats differently.
 void fillCrowdedDirectory(const QString& dir)
 {
-    const QStringList suffixes{QStringLiteral(".c"),   QStringLiteral(".h"),   QStringLiteral(".o"),
-                               QStringLiteral(".d"),   QStringLiteral(".lst"), QStringLiteral(".hex"),
-                               QStringLiteral(".elf"), QStringLiteral(".map"), QStringLiteral("")};
+    const char* const suffixes[] = {".c", ".h", ".o", ".d", ".lst", ".hex", ".elf", ".map", ""};
     for (int i = 0; i < CrowdedFileCount; ++i) {
-        const QString name = QStringLiteral("file%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(suffixes[i % suffixes.size()]);
+        const QString name = QStringLiteral("file%1").arg(i, 4, 10, QLatin1Char('0'))
+                             + QLatin1String(suffixes[i % std::size(suffixes)]);
         writeFile(QDir(dir).filePath(name), QByteArrayLiteral("/* generated */\nint value = 42;\n"));
     }
 }

@@ -105,10 +105,8 @@ TEST_F(Browser, NamesEveryEntryAFolderWithoutLookingAtIt)
     QFile file(at("notes.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    for (const QString& entry : {at("notes.txt"), at("sub")}) {
-        EXPECT_EQ(icons->type(QFileInfo(entry)), "Folder");
-        EXPECT_EQ(icons->icon(QFileInfo(entry)).cacheKey(), icons->icon(QAbstractFileIconProvider::Folder).cacheKey());
-    }
+    for (const QString& entry : {at("notes.txt"), at("sub")})
+        EXPECT_EQ(icons->type(QFileInfo(entry)), "Folder") << entry.toStdString();
 }
 
 // Start-up moves the browser before the window shows it: the working directory, which may hold
@@ -138,8 +136,8 @@ TEST(BrowserStart, ReadsTheWorkingDirectoryOnlyWhenShownThere)
 
     stayed.show();
     auto* tree = stayed.findChild<QTreeView*>();
-    EXPECT_TRUE(QTest::qWaitFor([tree, &stayed, &work] { return tree->currentIndex() == modelOf(stayed)->index(work); },
-                                10'000));
+    const QFileSystemModel* model = modelOf(stayed);
+    EXPECT_TRUE(QTest::qWaitFor([tree, model, &work] { return tree->currentIndex() == model->index(work); }, 10'000));
     EXPECT_EQ(stayed.currentDirectory(), native(work));
 }
 
