@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -132,6 +133,12 @@ private:
     int ticks_ = 0;
 };
 
+void report(std::int64_t frameAt, std::int64_t frameCpu, std::int64_t settledCpu)
+{
+    std::printf("frame=%lld framecpu=%lld cpu=%lld mime=%d\n", static_cast<long long>(frameAt),
+                static_cast<long long>(frameCpu), static_cast<long long>(settledCpu), mimeDatabaseLoaded() ? 1 : 0);
+}
+
 } // namespace
 
 int runWindowProbe(int argc, char* argv[], ProbedWindow window, const QString& programFile)
@@ -154,14 +161,22 @@ int runWindowProbe(int argc, char* argv[], ProbedWindow window, const QString& p
     std::int64_t frameAt = 0;
     std::int64_t frameCpu = 0;
     SettleWatch settle([&frameAt, &frameCpu](std::int64_t busyCpu) {
-        std::printf("frame=%lld framecpu=%lld cpu=%lld mime=%d\n", static_cast<long long>(frameAt),
-                    static_cast<long long>(frameCpu), static_cast<long long>(busyCpu), mimeDatabaseLoaded() ? 1 : 0);
+        report(frameAt, frameCpu, busyCpu);
         QApplication::exit(0);
     });
-    FrameWatch frame(shown.get(), [&frameAt, &frameCpu, &settle](std::int64_t at) {
+    // Profiling the way to the first frame wants nothing after it.
+    const bool stopAtFrame = qEnvironmentVariableIsSet("KESTRANE_PROBE_STOP_AT_FRAME");
+    FrameWatch frame(shown.get(), [&frameAt, &frameCpu, &settle, stopAtFrame](std::int64_t at) {
         frameAt = at;
         frameCpu = threadCpuNanoseconds();
-        settle.start();
+        if (!stopAtFrame) {
+            settle.start();
+            return;
+        }
+        report(frameAt, frameCpu, frameCpu);
+        // Nor the tear-down.
+        std::fflush(stdout);
+        std::_Exit(0);
     });
     shown->show();
     const int status = QApplication::exec();
