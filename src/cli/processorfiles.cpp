@@ -4,8 +4,21 @@
 #include "project/appfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kestrane::cli {
+
+namespace {
+
+// A name that the processor list could show: no directory part, not a hidden file's. Only such a
+// name is looked for as a file of its own.
+bool couldBeListed(const std::string& processor)
+{
+    return !processor.empty() && processor.front() != '.'
+           && processor.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+} // namespace
 
 std::string descriptionDirectory(const QCommandLineParser& parser, const std::string& defaultDir)
 {
@@ -31,6 +44,13 @@ ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile
 
 ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor)
 {
+    // A name typed as the list shows it costs one look-up; the listing, which grows with the
+    // directory, is needed only when the file's suffix is spelled otherwise (".dat", ".DAT").
+    if (couldBeListed(processor)) {
+        const std::string path = dir + processor + ".Dat";
+        if (QFileInfo(QString::fromStdString(path)).isFile())
+            return loadDescriptionFile(path);
+    }
     for (const DescriptionFile& file : processorsIn(dir))
         if (file.processor == processor)
             return loadProcessor(dir, file);

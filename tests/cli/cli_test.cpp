@@ -87,11 +87,30 @@ TEST(Cli, FusesAsJson)
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 }
 
+// A processor is found as the list shows it, whatever the letter case of its file's suffix; a
+// name the list can't show (a hidden file's) is not found even though its file is there.
+TEST(Cli, FusesFindsProcessorsAsTheListShowsThem)
+{
+    QTemporaryDir dir;
+    const QByteArray description = "[Micro]\nName=attiny85\n[FuseCount]\nCount=1\n[Fuse 0]\nS=Here\n";
+    for (const char* name : {"Upper.DAT", "Usual.Dat", ".secret.Dat"})
+        writeFile(dir.filePath(name), description);
+    for (const char* processor : {"Upper", "Usual"}) {
+        const Result found = cli({"fuses", processor, "--dir", dir.path().toStdString()});
+        EXPECT_EQ(found.status, 0) << processor << ": " << found.err;
+        EXPECT_EQ(linesOf(found.out).front(), " Here") << processor;
+    }
+    const Result hidden = cli({"fuses", ".secret", "--dir", dir.path().toStdString()});
+    EXPECT_EQ(hidden.status, 1);
+    EXPECT_NE(hidden.err.find("does not exist"), std::string::npos) << hidden.err;
+}
+
 TEST(Cli, FailuresAreOneLineWithStatusOne)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"fuses", "Gamma"},
         {"fuses", "alpha"},   // names are exact
+        {"fuses", "../descriptions/Alpha"},   // a name, not a path
         {"fuses", "Alpha", "--low", "300"},
         {"fuses", "Alpha", "--low", "-1"},
         {"fuses", "Alpha", "--high", "twelve"},
