@@ -2,6 +2,7 @@
 
 #include "app/controlbuilders.h"
 #include "app/directorybrowser.h"
+#include "app/singlechoicelist.h"
 #include "app/targetedit.h"
 #include "project/choices.h"
 
@@ -40,9 +41,9 @@ FilesPage::FilesPage(QWidget* parent)
 QLayout* FilesPage::firstColumn()
 {
     OptimizeBox = fixedList("OptimizeBox", kestrane::OptimizeChoices, this);
-    MicroBox = named(new QListWidget(this), "MicroBox");
+    MicroBox = named(new SingleChoiceList(this), "MicroBox");
     MicroBox->setToolTip(QStringLiteral("The Processor to compile for"));
-    MicroBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    MicroBox->setUniformItemSizes(true);   // thousands of entries lay out at once
     DatVersion = named(new QPlainTextEdit(QStringLiteral("DatVersion"), this), "DatVersion");
     DatVersion->setReadOnly(true);
     DatVersion->setToolTip(QStringLiteral("Processor .dat file version"));

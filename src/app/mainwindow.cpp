@@ -6,18 +6,18 @@
 #include "app/bottompanel.h"
 #include "app/controlbuilders.h"
 #include "app/filespage.h"
-#include "app/listboxes.h"
+#include "app/fuselistwidget.h"
 #include "app/mainmenu.h"
 #include "app/makefilepage.h"
 #include "app/programmerpage.h"
 #include "app/recentprojectsmenu.h"
+#include "app/singlechoicelist.h"
 #include "app/targetedit.h"
 #include "micro/processorlist.h"
 #include "version.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -95,15 +95,12 @@ void TForm1::connectHandlers()
     const auto run = [this](void (TForm1::*handler)()) {
         return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
     };
-    QListWidget* microBox = files_->MicroBox;
-    connect(microBox, &QListWidget::itemClicked, this, run(&TForm1::MicroBoxClick));
-    // Choosing another processor with the keyboard loads it too, so the list never shows one
-    // processor while the makefile and the project take another. A change made with a mouse
-    // button down is a click, loaded when the click completes; code that selects a row itself
-    // blocks this signal and loads as it needs.
-    connect(microBox, &QListWidget::itemSelectionChanged, this, [this, microBox] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton && selectedRow(microBox) >= 0)
-            guard([this] { MicroBoxClick(); });
+    // Every choice of a processor, by mouse or keyboard, loads it; one that fails to load leaves
+    // the list on the processor still loaded, so the list never shows one processor while the
+    // fuses and the makefile use another.
+    connect(files_->MicroBox, &SingleChoiceList::choiceMade, this, [this] {
+        if (!guard([this] { MicroBoxClick(); }))
+            files_->MicroBox->returnToKept();
     });
     connect(programmer_->FuseBox, &QListWidget::itemClicked, this, run(&TForm1::FuseBoxClick));
     connect(files_->Target, &TargetEdit::doubleClicked, this, run(&TForm1::TargetDblClick));
@@ -168,17 +165,20 @@ void TForm1::FormCreate()
     LoadProject(state_.files.settingsFile());
 }
 
-// One entry per description file in AppDir, the first selected. The entry keeps the file's name
-// as the directory listing gave it, whatever its letter case, for loading.
+// One entry per description file in AppDir, the first selected. The window keeps each file's
+// name as the directory listing gave it, whatever its letter case, for loading; the entries are
+// added in one step.
 void TForm1::fillProcessorList()
 {
-    QListWidget* microBox = files_->MicroBox;
+    SingleChoiceList* microBox = files_->MicroBox;
     const QSignalBlocker quiet(microBox);
     microBox->clear();
-    for (const kestrane::DescriptionFile& description : kestrane::listDescriptionFiles(state_.files.appDir)) {
-        auto* item = new QListWidgetItem(QString::fromStdString(description.processor), microBox);
-        item->setData(Qt::UserRole, QString::fromStdString(description.fileName));
-    }
+    state_.processors = kestrane::listDescriptionFiles(state_.files.appDir);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(state_.processors.size()));
+    for (const kestrane::DescriptionFile& description : state_.processors)
+        names << QString::fromStdString(description.processor);
+    microBox->addItems(names);
     microBox->setCurrentRow(microBox->count() > 0 ? 0 : -1);
 }
 

@@ -56,6 +56,7 @@ private:
     // processor and fuses
     void MicroBoxClick();
     void LoadMicro();
+    void loadProcessor(int row);
     void ShowFuses();
     void FuseBoxClick();
 

@@ -7,6 +7,7 @@
 #include "app/listboxes.h"
 #include "app/programmerpage.h"
 #include "app/recentprojectsmenu.h"
+#include "app/singlechoicelist.h"
 #include "app/targetedit.h"
 #include "project/choices.h"
 #include "project/project.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -115,11 +115,9 @@ kestrane::Project TForm1::projectFromControls() const
 // a directory that is gone) leaves the earlier steps applied.
 void TForm1::showProject(const kestrane::Project& project)
 {
-    {
-        const QSignalBlocker quiet(files_->MicroBox);   // the load below is the one this step asks for
-        selectRow(files_->MicroBox, kestrane::appliedPosition(project.microBox, files_->MicroBox->count()));
-    }
-    LoadMicro();
+    SingleChoiceList* microBox = files_->MicroBox;
+    loadProcessor(kestrane::appliedPosition(project.microBox, microBox->count()));
+    microBox->scrollToSelected();
 
     select(files_->FormatBox, project.format);
     select(files_->OptimizeBox, project.optimize);

@@ -1,6 +1,7 @@
 #include "app/programmerpage.h"
 
 #include "app/controlbuilders.h"
+#include "app/fuselistwidget.h"
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
 #include "project/choices.h"
@@ -10,9 +11,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
 
 namespace {
 
@@ -53,18 +57,74 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProgrammerPage"));
-    auto* left = new QVBoxLayout;
+    auto* settings = new QWidget(this);
+    auto* left = new QVBoxLayout(settings);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(programmerGroup());
     left->addLayout(fuseRows());
     left->addStretch();
 
-    FuseBox = named(new QListWidget(this), "FuseBox");
-    FuseBox->setToolTip(QStringLiteral("Click on an item to change fuse settings"));
-    FuseBox->setSortingEnabled(false);
+    // The list takes what the window gains; the splitter lets the user give it more.
+    FuseSplitter = named(new QSplitter(Qt::Horizontal, this), "FuseSplitter");
+    FuseSplitter->addWidget(settings);
+    FuseSplitter->addWidget(fuseList());
+    FuseSplitter->setStretchFactor(0, 0);
+    FuseSplitter->setStretchFactor(1, 1);
+    FuseSplitter->setChildrenCollapsible(false);
 
     auto* page = new QHBoxLayout(this);
-    page->addLayout(left, 1);
-    page->addWidget(FuseBox, 1);
+    page->addWidget(FuseSplitter);
+}
+
+QWidget* ProgrammerPage::fuseList()
+{
+    auto* pane = new QWidget(this);
+    FuseFilter = named(new QLineEdit(pane), "FuseFilter");
+    FuseFilter->setPlaceholderText(QStringLiteral("Filter the options, e.g. CKSEL or BOD (Ctrl+F)"));
+    FuseFilter->setToolTip(QStringLiteral("Shows only the options whose text holds all these words.\n"
+                                          "Down or Enter: on to the list. Esc: show every option."));
+    FuseFilter->setClearButtonEnabled(true);
+    FuseBox = named(new FuseListWidget(pane), "FuseBox");
+    FuseBox->setToolTip(QStringLiteral("Click on an item to change fuse settings\n"
+                                       "Enter or Space clicks the current line.\n"
+                                       "Ctrl+Down / Ctrl+Up: on to the next / previous field's chosen option\n"
+                                       "((*), [on] or [off]). Typing a word filters the list."));
+
+    connect(FuseFilter, &QLineEdit::textChanged, FuseBox, &FuseListWidget::setFilter);
+    connect(FuseBox, &FuseListWidget::typed, FuseFilter, [this](const QString& text) {
+        FuseFilter->setFocus();
+        FuseFilter->insert(text);
+    });
+    FuseFilter->installEventFilter(this);
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, FuseFilter, [this] {
+        FuseFilter->setFocus();
+        FuseFilter->selectAll();
+    });
+
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FuseFilter);
+    layout->addWidget(FuseBox, 1);
+    return pane;
+}
+
+// From the filter field, Down and Enter go on to the list and Esc empties the field.
+bool ProgrammerPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FuseFilter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FuseBox->setFocus();
+            FuseBox->moveOntoShownLine();
+            return true;
+        }
+        if (key == Qt::Key_Escape && !FuseFilter->text().isEmpty()) {
+            FuseFilter->clear();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* ProgrammerPage::programmerGroup()
@@ -122,17 +182,24 @@ QLayout* ProgrammerPage::fuseRows()
 
 void ProgrammerPage::showFuses(const kestrane::FusePicker& picker)
 {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(picker.lines().size()));
-    for (const std::string& line : picker.lines())
-        lines << QString::fromStdString(line);
-    FuseBox->clear();
-    FuseBox->addItems(lines);
-    FuseBox->setCurrentRow(-1);
+    FuseBox->showList(picker);
+    showFuseBytes(picker.bytes());
+}
 
+void ProgrammerPage::startFuseListAtTop()
+{
+    FuseBox->setCurrentRow(-1, QItemSelectionModel::Clear);
+    FuseBox->scrollToTop();
+}
+
+void ProgrammerPage::showFuseBytes(const kestrane::FuseBytes& bytes)
+{
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable) {
-        const std::uint8_t value = picker.bytes()[byte.index];
+        const std::uint8_t value = bytes[byte.index];
+        if (shownBytes_ && (*shownBytes_)[byte.index] == value)
+            continue;
         fuseRow(byte.index).decimal->setText(QString::number(value));
         fuseRow(byte.index).binary->setText(QString::fromStdString(kestrane::byteToBin(value)));
     }
+    shownBytes_ = bytes;
 }

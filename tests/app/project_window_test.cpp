@@ -115,7 +115,7 @@ TEST_F(ProjectWindow, NoProcessorSelectedEndsTheLoadAtTheDescription)
     ui.answer(path("none.Prj"));
     choose("Load1");
     EXPECT_EQ(ui.errors.size(), 1);
-    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), -1);
+    EXPECT_EQ(selectedRows(control<QListWidget>(*window, "MicroBox")), QList<int>{0});   // still the one loaded
     EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 0);
 }
 

@@ -100,10 +100,11 @@ TEST_F(WindowLayout, Hints)
         {"DelAsmBut", "Remove assembler file"},
         {"EDirBox", "Directories other than the target file's to include."},
         {"DirectoryListBox1", "Browse for a directory to add"},
-        {"FuseBox", "Click on an item to change fuse settings"},
     };
     for (const auto& [name, hint] : hints)
         EXPECT_EQ(control(*window, name)->toolTip(), hint) << name;
+    // Its first line, and below it the keys.
+    EXPECT_EQ(control(*window, "FuseBox")->toolTip().section('\n', 0, 0), "Click on an item to change fuse settings");
 }
 
 TEST_F(WindowLayout, CaptionsAboveControls)
@@ -172,6 +173,8 @@ TEST_F(WindowLayout, ReadOnlyViews)
     auto* makeEdit = control<QPlainTextEdit>(*window, "MakeEdit");
     EXPECT_TRUE(makeEdit->isReadOnly());
     EXPECT_EQ(makeEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // The descriptions lay their texts out in 68 columns.
+    EXPECT_TRUE(QFontInfo(control(*window, "FuseBox")->font()).fixedPitch());
     auto* version = control<QPlainTextEdit>(*window, "DatVersion");
     EXPECT_TRUE(version->isReadOnly());
     EXPECT_TRUE(version->font().bold());

@@ -82,6 +82,16 @@ inline void pressKey(QWidget* widget, Qt::Key key)
     QApplication::processEvents();
 }
 
+// The selected positions, in list order.
+inline QList<int> selectedRows(const QListWidget* list)
+{
+    QList<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
 inline QStringList linesOf(const QListWidget* list)
 {
     QStringList lines;
