@@ -13,6 +13,7 @@
 #include "app/recentprojectsmenu.h"
 #include "app/singlechoicelist.h"
 #include "app/targetedit.h"
+#include "app/windowgeometry.h"
 #include "micro/processorlist.h"
 #include "version.h"
 
@@ -61,12 +62,13 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     layout->addWidget(bottom_);
     setCentralWidget(central);
 
-    resize(639, 455);
+    resize(firstWindowSize(*this, *programmer_));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 
     connectHandlers();
     guard([this] { FormCreate(); });
+    restorePlacement();
     AboutForm = new TAboutForm(this);
 }
 
@@ -182,11 +184,29 @@ void TForm1::fillProcessorList()
     microBox->setCurrentRow(microBox->count() > 0 ? 0 : -1);
 }
 
+// Where the window stood at the last close. A "Settings.ini" that can't be read leaves the first
+// size: LoadProject has reported it, or start-up stopped before reading it.
+void TForm1::restorePlacement()
+{
+    try {
+        if (const auto placement = kestrane::loadWindowPlacement(state_.files.settingsFile()))
+            applyPlacement(*this, *placement);
+    } catch (const std::exception&) {
+    }
+}
+
 void TForm1::FormClose()
 {
     SaveHistory();
-    SaveProject(state_.files.settingsFile());
+    saveSettings();
     state_.fuses.clear();
+}
+
+// SaveProject of "Settings.ini", with the window's size and place in the same save.
+void TForm1::saveSettings()
+{
+    kestrane::saveSettingsFile(state_.files.settingsFile(), projectFromControls(), placementOf(*this));
+    UpdateHistory();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -52,6 +52,8 @@ private:
     void FormCreate();
     void FormClose();
     void fillProcessorList();
+    void restorePlacement();
+    void saveSettings();
 
     // processor and fuses
     void MicroBoxClick();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace {
 
@@ -72,6 +73,50 @@ TEST_F(StartUp, RestartRestoresTheWindow)
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
     EXPECT_TRUE(window->state().projectFileName.empty());
     EXPECT_EQ(pastProjects(*window), QStringList({"", project, "/p/one.Prj", "/p/two.Prj", "", ""}));
+}
+
+// The window comes back at the size and place it was closed at, and maximised if it was; the
+// section the close writes holds the normal frame.
+TEST_F(StartUp, WindowComesBackWhereItWasClosed)
+{
+    open();
+    window->setGeometry(100, 120, 1000, 600);
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(readFile(path("Settings.ini")).endsWith("[Window]\nLeft=100\nTop=120\nWidth=1000\nHeight=600\nMaximized=0\n"))
+        << readFile(path("Settings.ini")).toStdString();
+    window.reset();
+
+    open();
+    EXPECT_EQ(window->geometry(), QRect(100, 120, 1000, 600));
+    window->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(readFile(path("Settings.ini")).contains("Width=1000\nHeight=600\nMaximized=1\n"));
+    window.reset();
+
+    open();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), QRect(100, 120, 1000, 600));
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+}
+
+// A place on a screen that is gone comes back on the screen there is; a size larger than the
+// screen now comes back no larger.
+TEST_F(StartUp, StoredPlaceOffTheScreenComesBackOnIt)
+{
+    program.write("Settings.ini", "[Window]\nLeft=5000\nTop=-3000\nWidth=1500\nHeight=900\n");
+    open();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry())) << window->x() << ", " << window->y();
+    EXPECT_EQ(window->size(), QSize(1500, 900));
+    window.reset();
+
+    program.write("Settings.ini", "[Window]\nLeft=0\nTop=0\nWidth=30000\nHeight=20000\n");
+    open();
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
 }
 
 TEST_F(StartUp, SixPathsLoseTheLastAtStartAndCloseStoresThat)

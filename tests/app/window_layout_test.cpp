@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 namespace {
@@ -47,7 +48,7 @@ protected:
 TEST_F(WindowLayout, CaptionSizeAndPages)
 {
     EXPECT_EQ(window->windowTitle(), "Kestrane 2008.05.05");
-    EXPECT_EQ(window->width(), 639);
+    EXPECT_GE(window->width(), 639);   // wider where a whole fuse list line needs it
     EXPECT_EQ(window->height(), 455);
     auto* pages = control<QTabWidget>(*window, "PageControl1");
     ASSERT_EQ(pages->count(), 3);
@@ -59,6 +60,24 @@ TEST_F(WindowLayout, CaptionSizeAndPages)
     EXPECT_EQ(text("BitBtn1"), "Create Makefile");
     EXPECT_EQ(text("BitBtn3"), "Save MakeFile");
     EXPECT_EQ(text("BitBtn2"), "Diagram");
+}
+
+// At the first size the fuse list shows a whole line, "   " and 68 characters, without scrolling.
+TEST(FirstWindowSize, ShowsAWholeFuseLine)
+{
+    ProgramDir program;
+    QByteArray description = "[FuseCount]\nCount=40\n";
+    for (int n = 0; n < 40; ++n)   // two full lines each, more than the list shows at once
+        description += "[Fuse " + QByteArray::number(n) + "]\nS=" + QByteArray(136, 'W') + "\n";
+    program.write("wide.dat", description);
+    ScriptedUi ui;
+    const std::unique_ptr<TForm1> window = program.openWindow(ui);
+    auto* fuseBox = control<QListWidget>(*window, "FuseBox");
+    showPageOf(fuseBox);
+    ASSERT_EQ(fuseBox->item(1)->text(), "   " + QString(68, 'W'));
+    EXPECT_TRUE(fuseBox->verticalScrollBar()->isVisible());
+    EXPECT_EQ(fuseBox->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(fuseBox->visualItemRect(fuseBox->item(1)).right(), fuseBox->viewport()->rect().right());
 }
 
 TEST_F(WindowLayout, FixedListsInStoredOrder)
@@ -173,6 +192,7 @@ TEST_F(WindowLayout, ReadOnlyViews)
     auto* makeEdit = control<QPlainTextEdit>(*window, "MakeEdit");
     EXPECT_TRUE(makeEdit->isReadOnly());
     EXPECT_EQ(makeEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(QFontInfo(makeEdit->font()).fixedPitch());
     // The descriptions lay their texts out in 68 columns.
     EXPECT_TRUE(QFontInfo(control(*window, "FuseBox")->font()).fixedPitch());
     auto* version = control<QPlainTextEdit>(*window, "DatVersion");
