@@ -5,9 +5,17 @@
 #include <QString>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
+
+#ifdef _WIN32
+#include <filesystem>
 #include <system_error>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace kestrane {
 
@@ -28,29 +36,93 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The name as the sort compares it: folded to one letter case (beyond ASCII by Unicode's rules).
-std::string sortKey(const std::string& name)
-{
-    if (!isAscii(name))
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(), asciiLower);
-    return key;
-}
+// The names found, and what the sort compares: each name folded to one letter case (beyond
+// ASCII by Unicode's rules), all kept in one string, so that sorting moves small slots only.
+class FoundNames {
+public:
+    void add(std::string name)
+    {
+        const auto start = static_cast<std::uint32_t>(folded_.size());
+        if (isAscii(name)) {
+            std::transform(name.begin(), name.end(), std::back_inserter(folded_), asciiLower);
+        } else {
+            folded_ += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
+        }
+        slots_.push_back({start, static_cast<std::uint32_t>(folded_.size()) - start,
+                          static_cast<std::uint32_t>(names_.size())});
+        names_.push_back(std::move(name));
+    }
 
-namespace fs = std::filesystem;
+    // The names without regard to letter case; names equal but for case in byte order.
+    std::vector<std::string> sorted()
+    {
+        std::sort(slots_.begin(), slots_.end(), [this](const Slot& a, const Slot& b) {
+            const int order = keyOf(a).compare(keyOf(b));
+            return order != 0 ? order < 0 : names_[a.name] < names_[b.name];
+        });
+        std::vector<std::string> names;
+        names.reserve(slots_.size());
+        for (const Slot& slot : slots_)
+            names.push_back(std::move(names_[slot.name]));
+        return names;
+    }
 
-// Paths and names in the core's UTF-8, whatever the platform's own encoding.
-fs::path pathFromUtf8(const std::string& path)
-{
-    return fs::path(std::u8string(path.begin(), path.end()));
-}
+private:
+    struct Slot {
+        std::uint32_t start;
+        std::uint32_t length;
+        std::uint32_t name;
+    };
 
-std::string utf8Name(const fs::path& path)
+    std::string_view keyOf(const Slot& slot) const { return std::string_view(folded_).substr(slot.start, slot.length); }
+
+    std::string folded_;
+    std::vector<Slot> slots_;
+    std::vector<std::string> names_;
+};
+
+// The names of dir's ordinary, non-hidden files that end in the suffix. Only for a link or an
+// entry whose kind the directory does not tell is the file looked at.
+#ifdef _WIN32
+FoundNames descriptionNames(const std::string& dir)
 {
-    const std::u8string name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
+    namespace fs = std::filesystem;
+    FoundNames names;
+    std::error_code error;
+    fs::directory_iterator entries(fs::path(std::u8string(dir.begin(), dir.end())),
+                                   fs::directory_options::skip_permission_denied, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        const std::u8string utf8 = entries->path().filename().u8string();
+        std::string name(utf8.begin(), utf8.end());
+        std::error_code kindError;
+        if (name.front() != '.' && hasDescriptionSuffix(name) && entries->is_regular_file(kindError))
+            names.add(std::move(name));
+    }
+    return names;
 }
+#else
+FoundNames descriptionNames(const std::string& dir)
+{
+    FoundNames names;
+    DIR* directory = ::opendir(dir.c_str());
+    if (!directory)
+        return names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name.front() == '.' || !hasDescriptionSuffix(name))
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            regular = ::stat((dir + std::string(name)).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        }
+        if (regular)
+            names.add(std::string(name));
+    }
+    ::closedir(directory);
+    return names;
+}
+#endif
 
 } // namespace
 
@@ -59,27 +131,10 @@ std::vector<DescriptionFile> listDescriptionFiles(const std::string& dir)
     std::vector<DescriptionFile> result;
     if (dir.empty())
         return result;
-    std::error_code error;
-    fs::directory_iterator entries(pathFromUtf8(dir), fs::directory_options::skip_permission_denied, error);
-    struct Found {
-        std::string key;
-        std::string name;
-    };
-    std::vector<Found> found;
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        std::string name = utf8Name(entries->path());
-        if (name.front() == '.' || !hasDescriptionSuffix(name))
-            continue;
-        std::error_code kindError;
-        if (!entries->is_regular_file(kindError))   // follows a symbolic link; a dangling one is none
-            continue;
-        found.push_back({sortKey(name), std::move(name)});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return a.key != b.key ? a.key < b.key : a.name < b.name; });
-    result.reserve(found.size());
-    for (Found& file : found)
-        result.push_back({file.name.substr(0, file.name.size() - Suffix.size()), std::move(file.name)});
+    std::vector<std::string> names = descriptionNames(dir).sorted();
+    result.reserve(names.size());
+    for (std::string& name : names)
+        result.push_back({name.substr(0, name.size() - Suffix.size()), std::move(name)});
     return result;
 }
 
