@@ -107,6 +107,7 @@ FoundNames descriptionNames(const std::string& dir)
     DIR* directory = ::opendir(dir.c_str());
     if (!directory)
         return names;
+    const std::string prefix = dir.back() == '/' ? dir : dir + '/';
     while (const dirent* entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
         if (name.front() == '.' || !hasDescriptionSuffix(name))
@@ -114,7 +115,7 @@ FoundNames descriptionNames(const std::string& dir)
         bool regular = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat status {};
-            regular = ::stat((dir + std::string(name)).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+            regular = ::stat((prefix + std::string(name)).c_str(), &status) == 0 && S_ISREG(status.st_mode);
         }
         if (regular)
             names.add(std::string(name));

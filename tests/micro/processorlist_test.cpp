@@ -63,6 +63,7 @@ TEST(ProcessorList, OnlyRegularFilesAlsoThroughLinks)
 
     EXPECT_EQ(fileNames(listDescriptionFiles(dir.path().toStdString() + "/")),
               (std::vector<std::string>{"linked.Dat", "real.dat"}));
+    EXPECT_EQ(listDescriptionFiles(dir.path().toStdString()).size(), 2u);   // without the separator too
 }
 
 // Names equal but for letter case stand in byte order, so the order never depends on the
