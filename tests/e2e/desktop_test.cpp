@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 const QString WindowTitle = QStringLiteral("Kestrane 2008.05.05");
@@ -117,4 +119,45 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
         EXPECT_TRUE(history.contains(QStringLiteral("%1=").arg(slot).toUtf8())) << history.toStdString();
     // History.Lst is written before Settings.ini.
     EXPECT_LE(QFileInfo(dir.filePath("History.Lst")).lastModified(), QFileInfo(dir.filePath("Settings.ini")).lastModified());
+}
+
+// Under a real window manager the window comes back where it was closed, and a start and close
+// without moving it leave the stored place as it was: no drift by the frame's size.
+TEST(Desktop, ComesBackWhereItWasClosed)
+{
+    if (!e2e::haveTools({"Xvfb", "openbox", "wmctrl"}))
+        GTEST_SKIP() << "Xvfb, openbox or wmctrl is missing (scripts/setup.sh installs them)";
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "no X server could be started";
+    QTemporaryDir programDir;
+    e2e::copyProgramFiles(programDir.path(), true);
+    const QDir dir(programDir.path());
+    QFile::setPermissions(dir.filePath("kestrane"), QFile::permissions(dir.filePath("kestrane")) | QFile::ExeOwner);
+    const auto wmctrl = [&](const QStringList& args) { return e2e::run("wmctrl", args, {}, desktop.environment, 5000); };
+    const auto storedPlace = [&] {
+        const QByteArray settings = readFile(dir.filePath("Settings.ini"));
+        return settings.mid(settings.indexOf("[Window]"));
+    };
+    // Starts the program, lets `whileShown` act on its window and closes it.
+    const auto startAndClose = [&](const std::function<void()>& whileShown) {
+        QProcess kestrane;
+        kestrane.setProcessEnvironment(desktop.environment);
+        kestrane.start(dir.filePath("kestrane"), {});
+        ASSERT_TRUE(waitFor([&] { return wmctrl({"-l"}).out.contains(WindowTitle); }, 30000))
+            << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
+        whileShown();
+        wmctrl({"-c", WindowTitle});
+        ASSERT_TRUE(kestrane.waitForFinished(20000)) << "the window did not close";
+    };
+
+    startAndClose([&] {
+        wmctrl({"-r", WindowTitle, "-e", "0,120,90,900,600"});
+        QThread::msleep(500);
+    });
+    const QByteArray moved = storedPlace();
+    EXPECT_TRUE(moved.startsWith("[Window]\n")) << moved.toStdString();
+    EXPECT_TRUE(moved.contains("\nWidth=900\nHeight=600\nMaximized=0\n")) << moved.toStdString();
+
+    startAndClose([] { QThread::msleep(500); });
+    EXPECT_EQ(storedPlace(), moved);
 }
