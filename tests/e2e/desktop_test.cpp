@@ -73,6 +73,16 @@ public:
     QProcess windowManager;
 };
 
+// The program with the files it keeps beside itself, in a directory of its own where it keeps
+// its state too.
+QDir programCopy(const QTemporaryDir& programDir)
+{
+    e2e::copyProgramFiles(programDir.path(), true);
+    const QDir dir(programDir.path());
+    QFile::setPermissions(dir.filePath("kestrane"), QFile::permissions(dir.filePath("kestrane")) | QFile::ExeOwner);
+    return dir;
+}
+
 } // namespace
 
 TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
@@ -83,10 +93,8 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
     ASSERT_TRUE(desktop.start()) << "no X server could be started";
 
     QTemporaryDir programDir;
-    e2e::copyProgramFiles(programDir.path(), true);
-    const QDir dir(programDir.path());
+    const QDir dir = programCopy(programDir);
     ASSERT_TRUE(dir.exists("kestrane"));
-    QFile::setPermissions(dir.filePath("kestrane"), QFile::permissions(dir.filePath("kestrane")) | QFile::ExeOwner);
 
     QProcess kestrane;
     kestrane.setProcessEnvironment(desktop.environment);
@@ -130,9 +138,7 @@ TEST(Desktop, ComesBackWhereItWasClosed)
     VirtualDesktop desktop;
     ASSERT_TRUE(desktop.start()) << "no X server could be started";
     QTemporaryDir programDir;
-    e2e::copyProgramFiles(programDir.path(), true);
-    const QDir dir(programDir.path());
-    QFile::setPermissions(dir.filePath("kestrane"), QFile::permissions(dir.filePath("kestrane")) | QFile::ExeOwner);
+    const QDir dir = programCopy(programDir);
     const auto wmctrl = [&](const QStringList& args) { return e2e::run("wmctrl", args, {}, desktop.environment, 5000); };
     const auto storedPlace = [&] {
         const QByteArray settings = readFile(dir.filePath("Settings.ini"));
