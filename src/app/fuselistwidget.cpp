@@ -120,9 +120,11 @@ void FuseListWidget::moveOntoShownLine()
     int row = from;
     while (row < count() && !isShown(row))
         ++row;
-    if (row == count())
-        for (row = std::min(from, count() - 1); row >= 0 && !isShown(row); --row) {
-        }
+    if (row == count()) {   // none below: the nearest above
+        row = std::min(from, count() - 1);
+        while (row >= 0 && !isShown(row))
+            --row;
+    }
     if (row >= 0)
         setCurrentRow(row, QItemSelectionModel::NoUpdate);
 }

@@ -4,6 +4,7 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <utility>
 
 SingleChoiceList::SingleChoiceList(QWidget* parent)
