@@ -1,6 +1,8 @@
 #include "makefile/generator.h"
 
+#include "makefile/avrdudeswitches.h"
 #include "makefile/template.h"
+#include "project/programmers.h"
 #include "project/sourceentries.h"
 
 #include "ini/wholefile.h"
@@ -159,6 +161,16 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
     text.addLine(" ");
     text.addLine("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)");
     text.addLine(" ");
+    if (!s.baud.empty()) {
+        text.addLine("# Speed of the serial line to the programmer or bootloader");
+        text.addLine("AVRDUDE_FLAGS += " + baudSwitch(s.baud));
+        text.addLine(" ");
+    }
+    if (!s.bitClock.empty()) {
+        text.addLine("# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz");
+        text.addLine("AVRDUDE_FLAGS += " + bitClockSwitch(s.bitClock));
+        text.addLine(" ");
+    }
     text.addLine("# Uncomment the following if you do /not/ wish a verification to be");
     text.addLine("# performed after programming the device.");
     text.addOption(s.disableAutoVerify, "AVRDUDE_FLAGS += -V");
@@ -177,16 +189,25 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
     text.addLine("# Run processor after programming");
     text.addOption(s.runAfterProgramming, "AVRDUDE_FLAGS += -E noreset");
     text.addLine(" ");
-    text.addLine("# Uncomment the following if you want avrdudes erase cycle counter.");
-    text.addLine("# Note that this counter needs to be initialized first using -Yn,");
-    text.addLine("# see avrdude manual.");
-    text.addOption(s.enableCycleCounter, "AVRDUDE_ERASE_COUNTER = -y");
+    // "Enable Cycle Counter" keeps its box, but avrdude 7 stops at -y, so the switch is never active.
+    text.addLine("# The erase cycle counter (\"Enable Cycle Counter\") needs -y, which avrdude 7");
+    text.addLine("# refuses (\"erase cycle counter no longer supported\"): the switch stays a");
+    text.addLine("# comment whether the box is ticked or not.");
+    text.addOption(false, "AVRDUDE_ERASE_COUNTER = -y");
     text.addLine(" ");
+    // Through a bootloader fuse reads give 0 and writes fail or "verify" a 0: no fuse line is active.
+    const bool bootloader = isBootloader(s.programmer);
+    if (bootloader) {
+        text.addLine("# " + s.programmer + " uploads through a bootloader, which cannot write fuses or lock");
+        text.addLine("# bits: the lines below stay comments whatever the Write boxes say.");
+        text.addLine(" ");
+    }
     for (const FuseByteIndex byte : MakefileFuseOrder) {
         const FuseLine line = fuseLine(byte);
         text.addLine(line.comment);
-        text.addOption(s.writeFuses[byte], std::string(line.variable) + " += -U " + std::string(fuseByte(byte).memory)
-                                               + ":w:" + std::to_string(s.fuses[byte]) + ":m");
+        text.addOption(s.writeFuses[byte] && !bootloader, std::string(line.variable) + " += -U "
+                                                              + std::string(fuseByte(byte).memory) + ":w:"
+                                                              + std::to_string(s.fuses[byte]) + ":m");
         text.addLine(" ");
     }
 }

@@ -18,8 +18,10 @@ struct MakefileSettings {
     std::vector<std::string> includeDirs;
     std::vector<std::string> cFiles;     // list entries, whose suffix the makefile gives back
     std::vector<std::string> asmFiles;
-    std::string programmer;
+    std::string programmer;    // avrdude's id
     std::string port;
+    std::string baud;          // avrdude -b, digits; empty: no -b
+    std::string bitClock;      // avrdude -B, a number with an optional unit; empty: no -B
     bool disableAutoVerify = false;
     bool writeFlash = false;
     bool writeEeprom = false;
@@ -31,7 +33,8 @@ struct MakefileSettings {
 };
 
 // The makefile for the settings: the template with its key lines filled in, the source lists
-// expanded and the avrdude block in place of "AVRDUDE_FLAGS =".
+// expanded and the avrdude block in place of "AVRDUDE_FLAGS =". Throws std::runtime_error naming
+// the field for a text that cannot go in (a line break, a baud rate or bit clock avrdude refuses).
 std::vector<std::string> generateMakefile(const MakefileSettings& settings);
 
 // Writes the lines, each ended by the platform's line end, replacing the file whole or not at all

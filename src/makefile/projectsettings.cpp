@@ -1,6 +1,7 @@
 #include "makefile/projectsettings.h"
 
 #include "project/choices.h"
+#include "project/programmerchoice.h"
 #include "project/project.h"
 
 namespace kestrane {
@@ -27,8 +28,10 @@ MakefileSettings makefileSettings(const Project& project, const std::string& mic
     settings.includeDirs = includeDirs;
     settings.cFiles = project.cFiles;
     settings.asmFiles = project.asmFiles;
-    settings.programmer = selected(ProgrammerChoices, project.programmer);
-    settings.port = selected(PortChoices, project.port);
+    settings.programmer = programmerOf(project);
+    settings.port = portOf(project);
+    settings.baud = project.baud;
+    settings.bitClock = project.bitClock;
     settings.disableAutoVerify = project.disableAutoVerify;
     settings.writeFlash = project.writeFlash;
     settings.writeEeprom = project.writeEeprom;

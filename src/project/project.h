@@ -19,8 +19,10 @@ struct Project {
     int format = 0;
     int optimize = 0;
     int cStandard = 0;
-    int programmer = 0;
-    int port = 0;
+    int programmer = 0;            // position in Programmers; see project/programmerchoice.h
+    std::string programmerName;    // avrdude's id; when not empty it wins over the position
+    int port = 0;                  // position in PortChoices
+    std::string portName;          // the port as avrdude takes it; when not empty it wins over the position
     std::string target;
     std::string targetDirectory = defaultTargetDirectory();
     std::vector<std::string> cFiles;     // list entries: names less their suffix (project/sourceentries.h)
@@ -31,6 +33,8 @@ struct Project {
     bool enableCycleCounter = false;
     bool disableAutoVerify = false;
     bool increaseVerbosity = false;
+    std::string baud;              // avrdude -b: digits; empty for avrdude's default
+    std::string bitClock;          // avrdude -B: e.g. "10", "1.5" or "125kHz"; empty for the default
     FuseWriteFlags writeFuses{};         // indexed by FuseByteIndex
     FuseBytes fuses{255, 255, 255, 255, 255};
 

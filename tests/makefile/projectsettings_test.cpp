@@ -34,16 +34,19 @@ Lines makefileOf(const Project& project, const std::string& microName = "atmega8
     return kestrane::generateMakefile(kestrane::makefileSettings(project, microName, includeDirs));
 }
 
-// The lines of changed that differ from base, which must be as long.
+// The lines of changed from the first to the last that differ from base: one changed line, or
+// the lines put in.
 Lines changedLines(const Lines& base, const Lines& changed)
 {
-    Lines lines;
-    if (base.size() != changed.size())
-        return {"<" + std::to_string(changed.size()) + " lines instead of " + std::to_string(base.size()) + ">"};
-    for (std::size_t i = 0; i < base.size(); ++i)
-        if (base[i] != changed[i])
-            lines.push_back(changed[i]);
-    return lines;
+    std::size_t front = 0;
+    while (front < base.size() && front < changed.size() && base[front] == changed[front])
+        ++front;
+    std::size_t back = 0;
+    while (back < base.size() - front && back < changed.size() - front
+           && base[base.size() - 1 - back] == changed[changed.size() - 1 - back])
+        ++back;
+    return Lines(changed.begin() + static_cast<std::ptrdiff_t>(front),
+                 changed.end() - static_cast<std::ptrdiff_t>(back));
 }
 
 struct FieldCase {
@@ -60,14 +63,24 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
         {"optimize", [](Project& p) { p.optimize = 3; }, {"OPT = 2"}},
         {"C standard", [](Project& p) { p.cStandard = 1; }, {"CSTANDARD = -std=c99"}},
         {"programmer", [](Project& p) { p.programmer = 9; }, {"AVRDUDE_PROGRAMMER = sp12"}},
+        {"programmer appended", [](Project& p) { p.programmer = 12; }, {"AVRDUDE_PROGRAMMER = usbasp"}},
+        {"programmer name", [](Project& p) { p.programmerName = "usbtiny"; }, {"AVRDUDE_PROGRAMMER = usbtiny"}},
+        {"programmer name the list lacks", [](Project& p) { p.programmerName = "avrftdi"; },
+         {"AVRDUDE_PROGRAMMER = avrftdi"}},
         {"port", [](Project& p) { p.port = 5; }, {"AVRDUDE_PORT = com2"}},
+        {"port appended", [](Project& p) { p.port = 8; }, {"AVRDUDE_PORT = usb"}},
+        {"port name", [](Project& p) { p.portName = "/dev/ttyACM0"; }, {"AVRDUDE_PORT = /dev/ttyACM0"}},
+        {"baud rate", [](Project& p) { p.baud = "57600"; },
+         {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 57600", " "}},
+        {"bit clock", [](Project& p) { p.bitClock = "1.5"; },
+         {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 1.5", " "}},
         {"target", [](Project& p) { p.target = "blink"; }, {"TARGET = blink"}},
         {"C files", [](Project& p) { p.cFiles = {"blink"}; }, {"SRC = blink.c"}},
         {"assembler files", [](Project& p) { p.asmFiles = {"isr"}; }, {"ASRC = isr.s"}},
         {"write flash", [](Project& p) { p.writeFlash = true; }, {"AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"}},
         {"write EEPROM", [](Project& p) { p.writeEeprom = true; }, {"AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep"}},
         {"run after programming", [](Project& p) { p.runAfterProgramming = true; }, {"AVRDUDE_FLAGS += -E noreset"}},
-        {"cycle counter", [](Project& p) { p.enableCycleCounter = true; }, {"AVRDUDE_ERASE_COUNTER = -y"}},
+        {"cycle counter", [](Project& p) { p.enableCycleCounter = true; }, {}},
         {"disable verify", [](Project& p) { p.disableAutoVerify = true; }, {"AVRDUDE_FLAGS += -V"}},
         {"verbosity", [](Project& p) { p.increaseVerbosity = true; }, {"AVRDUDE_FLAGS += -v -v"}},
         {"write low", [](Project& p) { p.writeFuses[FuseLow] = true; }, {"AVRDUDE_FLAGS += -U lfuse:w:98:m"}},
@@ -105,7 +118,7 @@ TEST(ProjectMakefile, StoredPositionsThatNameNoEntry)
     Project project = baseProject();
     project.format = 3;
     project.optimize = -7;
-    project.programmer = 12;
+    project.programmer = 33;
     project.port = -1;
     const kestrane::MakefileSettings settings = kestrane::makefileSettings(project, "m", {});
     EXPECT_EQ(settings.format, "ihex");

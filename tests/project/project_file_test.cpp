@@ -36,13 +36,17 @@ Project everyKeySet()
     p.optimize = 4;
     p.cStandard = 3;
     p.programmer = 11;
+    p.programmerName = "stk500";
     p.port = -1;
+    p.portName = "/dev/ttyUSB0";
     p.target = "main";
     p.targetDirectory = "/home/me/blink/";
     p.cFiles = {"uart", "timer"};
     p.asmFiles = {"isr"};
     p.writeFlash = p.writeEeprom = p.runAfterProgramming = true;
     p.enableCycleCounter = p.disableAutoVerify = p.increaseVerbosity = true;
+    p.baud = "19200";
+    p.bitClock = "125kHz";
     p.writeFuses = {true, true, true, true};
     p.fuses = {0xD9, 0xE1, 0x3F, 0xFD, 0};
     return p;
@@ -56,12 +60,13 @@ TEST(ProjectFile, RoundTripThroughARealFileInTheFileOrder)
     kestrane::saveProjectFile(path.toStdString(), saved);
 
     EXPECT_EQ(readBytes(path), "[Settings]\n"
-                               "MicroBox=2\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\nPort=-1\n"
+                               "MicroBox=2\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\nProgrammerName=stk500\n"
+                               "Port=-1\nPortName=/dev/ttyUSB0\n"
                                "Target=main\nTargDir=/home/me/blink/\n"
                                "CCode 0=uart\nCCode 1=timer\nACode 0=isr\n"
                                "[Prog]\n"
                                "Prog_Flash=1\nProg_EEProm=1\nRun_After_Prog=1\nEnable_Cycle_Counter=1\n"
-                               "Disable_Auto_Verify=1\nIncreace_Verbosity=1\n"
+                               "Disable_Auto_Verify=1\nIncreace_Verbosity=1\nBaud=19200\nBitClock=125kHz\n"
                                "[Fuses]\n"
                                "Write_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=1\nWrite_Boot_Fuses=1\n"
                                "0=217\n1=225\n2=63\n3=253\n4=0\n");
