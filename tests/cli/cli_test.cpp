@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "common/fakeavrdude.h"
 #include "common/files.h"
 #include "common/smallfilesystem.h"
 #include "ini/systemcalls.h"
@@ -130,19 +131,52 @@ TEST(Cli, UsageErrorsExitTwoWithUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"frobnicate"}, {"fuses"}, {"fuses", "Alpha", "beta"}, {"fuses", "Alpha", "--bogus"},
-        {"makefile"}, {"processors", "extra"},
+        {"makefile"}, {"processors", "extra"}, {"programmers", "extra"},
     };
     for (const auto& args : cases) {
         const Result result = cli(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find("Usage"), std::string::npos) << result.err;
     }
-    for (const char* command : {"processors", "fuses", "makefile"}) {
+    for (const char* command : {"processors", "fuses", "makefile", "programmers"}) {
         const Result help = cli({command, "--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.rfind(std::string("Usage: kestrane-cli ") + command + " [options]", 0), 0) << help.out;
     }
     EXPECT_NE(cli({"fuses"}).err.find("Usage: kestrane-cli fuses [options] PROCESSOR"), std::string::npos);
+}
+
+// The window's list in its order, each entry marked that the installed avrdude lacks.
+TEST(Cli, ProgrammersMarkedByTheInstalledAvrdude)
+{
+    std::vector<std::string> unmarked;
+    {
+        const AvrdudeOnPath noAvrdude;
+        const Result unchecked = cli({"programmers"});
+        EXPECT_EQ(unchecked.status, 0);
+        EXPECT_EQ(unchecked.err, "kestrane-cli: avrdude is not on the PATH, so no programmer is checked against it\n");
+        unmarked = linesOf(unchecked.out);
+    }
+    ASSERT_EQ(unmarked.size(), 33u);
+    EXPECT_EQ(unmarked[0], "alf \u2014 Nightshade ALF-PgmAVR, parallel port");
+    EXPECT_EQ(unmarked[12], "usbasp \u2014 USBasp, USB");
+    {
+        const AvrdudeOnPath avrdude(QStringList{"stk500", "usbasp"});
+        const Result marked = cli({"programmers"});
+        EXPECT_EQ(marked.err, "");
+        const auto lines = linesOf(marked.out);
+        ASSERT_EQ(lines.size(), unmarked.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], i == 11 || i == 12 ? unmarked[i] : unmarked[i] + " (unknown to avrdude)");
+    }
+
+    // The real one knows every programmer added since the first releases.
+    const Result real = cli({"programmers"});
+    ASSERT_EQ(real.err, "");
+    const auto lines = linesOf(real.out);
+    ASSERT_EQ(lines.size(), unmarked.size());
+    for (std::size_t i = 12; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], unmarked[i]);
 }
 
 TEST(Cli, MakefileFromAProject)
