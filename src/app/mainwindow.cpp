@@ -13,10 +13,12 @@
 #include "app/recentprojectsmenu.h"
 #include "app/targetedit.h"
 #include "micro/processorlist.h"
+#include "project/avrdudeprogrammers.h"
 #include "version.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +31,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <exception>
 
@@ -68,6 +71,7 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     connectHandlers();
     guard([this] { FormCreate(); });
     AboutForm = new TAboutForm(this);
+    askAvrdude();
 }
 
 TForm1::~TForm1() = default;
@@ -180,6 +184,19 @@ void TForm1::fillProcessorList()
         item->setData(Qt::UserRole, QString::fromStdString(description.fileName));
     }
     microBox->setCurrentRow(microBox->count() > 0 ? 0 : -1);
+}
+
+void TForm1::askAvrdude()
+{
+    // Found here, not on the worker, so that the PATH of the moment counts.
+    const std::string avrdude = kestrane::findAvrdude();
+    auto* answer = new QFutureWatcher<kestrane::AvrdudeProgrammers>(this);
+    connect(answer, &QFutureWatcherBase::finished, this, [this, answer] {
+        state_.avrdude = answer->result();
+        programmer_->showAvrdudeProgrammers(*state_.avrdude);
+        answer->deleteLater();
+    });
+    answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
 }
 
 void TForm1::FormClose()

@@ -52,6 +52,8 @@ private:
     void FormCreate();
     void FormClose();
     void fillProcessorList();
+    // Asks the installed avrdude for its programmers on a worker thread; the marks follow.
+    void askAvrdude();
 
     // processor and fuses
     void MicroBoxClick();

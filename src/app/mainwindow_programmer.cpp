@@ -3,9 +3,11 @@
 
 #include "app/aboutform.h"
 #include "app/bottompanel.h"
+#include "app/portcombobox.h"
+#include "app/programmercombobox.h"
 #include "app/programmerpage.h"
+#include "project/programmers.h"
 
-#include <QComboBox>
 #include <QLabel>
 
 namespace {
@@ -26,9 +28,10 @@ void TForm1::Comm41Click() { programmer_->PortBox->setCurrentIndex(Com4); }
 
 void TForm1::BitBtn2Click()
 {
-    // Only the sp12 programmer has a wiring picture; every other choice gets the "none" picture.
-    const bool sp12 = programmer_->ProgrammerBox->currentText().toUpper() == QStringLiteral("SP12");
-    ui_.openWithShell(QString::fromStdString(state_.files.appDir + (sp12 ? "SP12.gif" : "NA.gif")));
+    // The programmer's own picture (sp12), the ISP headers or the serial wiring of a bootloader
+    // upload; the "none" picture for old cables, names the list lacks and no selection.
+    const std::string_view picture = kestrane::diagramPicture(programmer_->ProgrammerBox->selectedId());
+    ui_.openWithShell(QString::fromStdString(state_.files.appDir + std::string(picture)));
 }
 
 void TForm1::SiteLabelClick()

@@ -5,10 +5,13 @@
 #include "app/directorybrowser.h"
 #include "app/filespage.h"
 #include "app/listboxes.h"
+#include "app/portcombobox.h"
+#include "app/programmercombobox.h"
 #include "app/programmerpage.h"
 #include "app/recentprojectsmenu.h"
 #include "app/targetedit.h"
 #include "project/choices.h"
+#include "project/programmerchoice.h"
 #include "project/project.h"
 
 #include <QCheckBox>
@@ -93,8 +96,8 @@ kestrane::Project TForm1::projectFromControls() const
     project.format = files_->FormatBox->currentIndex();
     project.optimize = files_->OptimizeBox->currentIndex();
     project.cStandard = files_->CStdBox->currentIndex();
-    project.programmer = programmer_->ProgrammerBox->currentIndex();
-    project.port = programmer_->PortBox->currentIndex();
+    kestrane::setProgrammer(project, programmer_->ProgrammerBox->selectedId());
+    kestrane::setPort(project, programmer_->PortBox->port());
     project.target = files_->Target->text().toStdString();
     project.targetDirectory = state_.targetDir;
     project.cFiles = entriesOf(files_->CCodeBox);
@@ -105,6 +108,8 @@ kestrane::Project TForm1::projectFromControls() const
     project.enableCycleCounter = programmer_->ProgECC->isChecked();
     project.disableAutoVerify = programmer_->ProgAVer->isChecked();
     project.increaseVerbosity = programmer_->ProgIVerbos->isChecked();
+    project.baud = programmer_->ProgBaud->text().trimmed().toStdString();
+    project.bitClock = programmer_->ProgBitClock->text().trimmed().toStdString();
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
         project.writeFuses[byte.index] = programmer_->fuseRow(byte.index).write->isChecked();
     project.fuses = state_.fuses.bytes();
@@ -124,8 +129,8 @@ void TForm1::showProject(const kestrane::Project& project)
     select(files_->FormatBox, project.format);
     select(files_->OptimizeBox, project.optimize);
     select(files_->CStdBox, project.cStandard);
-    select(programmer_->ProgrammerBox, project.programmer);
-    select(programmer_->PortBox, project.port);
+    programmer_->ProgrammerBox->selectId(kestrane::programmerOf(project));
+    programmer_->PortBox->selectPort(kestrane::portOf(project));
 
     files_->Target->setText(QString::fromStdString(project.target));
     state_.targetDir = project.targetDirectory;
@@ -136,6 +141,8 @@ void TForm1::showProject(const kestrane::Project& project)
     programmer_->ProgECC->setChecked(project.enableCycleCounter);
     programmer_->ProgAVer->setChecked(project.disableAutoVerify);
     programmer_->ProgIVerbos->setChecked(project.increaseVerbosity);
+    programmer_->ProgBaud->setText(QString::fromStdString(project.baud));
+    programmer_->ProgBitClock->setText(QString::fromStdString(project.bitClock));
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
         programmer_->fuseRow(byte.index).write->setChecked(project.writeFuses[byte.index]);
     state_.fuses.setBytes(project.fuses);

@@ -1,9 +1,12 @@
 #include "app/programmerpage.h"
 
 #include "app/controlbuilders.h"
+#include "app/portcombobox.h"
+#include "app/programmercombobox.h"
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
-#include "project/choices.h"
+#include "project/avrdudeprogrammers.h"
+#include "project/programmers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,18 +73,60 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
 QWidget* ProgrammerPage::programmerGroup()
 {
     auto* group = named(new QGroupBox(this), "GroupBox1");
-    PortBox = fixedList("PortBox", kestrane::PortChoices, group);
-    ProgrammerBox = fixedList("ProgrammerBox", kestrane::ProgrammerChoices, group);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(programmerLists(group));
+    columns->addLayout(avrdudeSwitches(group));
+
+    // Notes that show only when they apply.
+    AvrdudeHint = named(new QLabel(group), "AvrdudeHint");
+    BootloaderNote = named(new QLabel(QStringLiteral("A bootloader cannot write fuses or lock bits: the Write boxes "
+                                                     "below do nothing with this programmer."), group),
+                           "BootloaderNote");
+    for (QLabel* note : {AvrdudeHint, BootloaderNote}) {
+        note->setWordWrap(true);
+        note->hide();
+    }
+    connect(ProgrammerBox, &QComboBox::currentIndexChanged, this, [this] { showBootloaderNote(); });
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addLayout(columns);
+    layout->addWidget(AvrdudeHint);
+    layout->addWidget(BootloaderNote);
+    return group;
+}
+
+QLayout* ProgrammerPage::programmerLists(QWidget* group)
+{
+    PortBox = named(new PortComboBox(group), "PortBox");
+    ProgrammerBox = named(new ProgrammerComboBox(group), "ProgrammerBox");
     const QIcon diagramIcon = style()->standardIcon(QStyle::SP_FileDialogInfoView);
     BitBtn2 = named(new QPushButton(diagramIcon, QStringLiteral("Diagram"), group), "BitBtn2");
+    ProgBaud = named(new QLineEdit(group), "ProgBaud");
+    ProgBaud->setToolTip(QStringLiteral("avrdude -b: the speed of the serial line, e.g. 115200 for an Arduino Uno's "
+                                        "bootloader or 19200 for Arduino as ISP. Empty: avrdude's default."));
+    ProgBitClock = named(new QLineEdit(group), "ProgBitClock");
+    ProgBitClock->setToolTip(QStringLiteral("avrdude -B: the ISP clock period in microseconds (e.g. 10) or a "
+                                            "frequency (e.g. 125kHz); slower for a chip running at 128 kHz or "
+                                            "1 MHz. Empty: the programmer's default."));
+    auto* speeds = new QGridLayout;
+    speeds->addWidget(caption(QStringLiteral("Baud"), group), 0, 0);
+    speeds->addWidget(ProgBaud, 0, 1);
+    speeds->addWidget(caption(QStringLiteral("Bit clock"), group), 1, 0);
+    speeds->addWidget(ProgBitClock, 1, 1);
+
     auto* lists = new QVBoxLayout;
     lists->addWidget(caption(QStringLiteral("Port"), group));
     lists->addWidget(PortBox);
     lists->addWidget(caption(QStringLiteral("Programmer"), group));
     lists->addWidget(ProgrammerBox);
     lists->addWidget(BitBtn2);
+    lists->addLayout(speeds);
     lists->addStretch();
+    return lists;
+}
 
+QLayout* ProgrammerPage::avrdudeSwitches(QWidget* group)
+{
     ProgAVer = named(new QCheckBox(QStringLiteral("Disable Auto Verify"), group), "ProgAVer");
     ProgIVerbos = named(new QCheckBox(QStringLiteral("Increace Verbosity"), group), "ProgIVerbos");
     ProgWFlash = named(new QCheckBox(QStringLiteral("Write Flash"), group), "ProgWFlash");
@@ -89,16 +134,31 @@ QWidget* ProgrammerPage::programmerGroup()
     ProgWEEProm = named(new QCheckBox(QStringLiteral("Write EEPROM"), group), "ProgWEEProm");
     ProgNoReset = named(new QCheckBox(QStringLiteral("Run after programming"), group), "ProgNoReset");
     ProgECC = named(new QCheckBox(QStringLiteral("Enable Cycle Counter"), group), "ProgECC");
+    ProgECC->setToolTip(QStringLiteral("avrdude 7 no longer has the erase cycle counter (-y): the makefile keeps "
+                                       "the switch as a comment."));
     auto* switches = new QVBoxLayout;
     for (QCheckBox* box : {ProgAVer, ProgIVerbos, ProgWFlash, ProgWEEProm, ProgNoReset, ProgECC})
         switches->addWidget(box);
     switches->addWidget(new QLabel(QStringLiteral("In Last 4 Bytes of EEProm"), group));
     switches->addStretch();
+    return switches;
+}
 
-    auto* layout = new QHBoxLayout(group);
-    layout->addLayout(lists);
-    layout->addLayout(switches);
-    return group;
+void ProgrammerPage::showBootloaderNote()
+{
+    BootloaderNote->setVisible(kestrane::isBootloader(ProgrammerBox->selectedId()));
+}
+
+void ProgrammerPage::showAvrdudeProgrammers(const kestrane::AvrdudeProgrammers& avrdude)
+{
+    using Status = kestrane::AvrdudeProgrammers::Status;
+    ProgrammerBox->markUnknownTo(avrdude);
+    if (avrdude.status == Status::NotInstalled)
+        AvrdudeHint->setText(QStringLiteral("avrdude is not on the PATH: install it (Debian: apt install avrdude) "
+                                            "for make program."));
+    else if (avrdude.status == Status::Failed)
+        AvrdudeHint->setText(QString::fromStdString(avrdude.problem) + QStringLiteral(": the list is not checked."));
+    AvrdudeHint->setVisible(avrdude.status != Status::Listed);
 }
 
 QLayout* ProgrammerPage::fuseRows()

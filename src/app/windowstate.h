@@ -2,8 +2,10 @@
 
 #include "micro/fusepicker.h"
 #include "project/appfiles.h"
+#include "project/avrdudeprogrammers.h"
 #include "project/history.h"
 
+#include <optional>
 #include <string>
 
 // What the window holds besides its controls, in the core's types (paths are UTF-8). No widgets:
@@ -21,6 +23,8 @@ struct WindowState {
     kestrane::FusePicker fuses;
     // PastProjects: the recent projects, most recent first.
     kestrane::PastProjectList pastProjects;
+    // What the installed avrdude said about programmers; empty until it has answered.
+    std::optional<kestrane::AvrdudeProgrammers> avrdude;
 
     void loadHistory();
     void saveHistory() const;

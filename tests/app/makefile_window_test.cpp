@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <tuple>
+
 namespace {
 
 std::string joined(const std::vector<std::string>& lines)
@@ -149,6 +151,23 @@ TEST_F(MakefileWindow, SaveWritesWhatMakeEditHoldsWhereTheUserChooses)
     ui.answer(path);
     press(*window, "BitBtn3");
     EXPECT_EQ(readFile(path), "");
+}
+
+// A baud rate or bit clock that avrdude would refuse stops "Create Makefile" with a message naming the field.
+TEST_F(MakefileWindow, RefusesABaudRateOrBitClockAvrdudeWouldNotTake)
+{
+    fillControls();
+    for (const auto& [field, value, message] :
+         {std::tuple{"ProgBaud", "11520O", "Baud rate \"11520O\""}, std::tuple{"ProgBitClock", "10us", "Bit clock \"10us\""}}) {
+        SCOPED_TRACE(field);
+        ui.errors.clear();
+        typeInto(control(*window, field), QString::fromLatin1(value));
+        press(*window, "BitBtn1");
+        ASSERT_EQ(ui.errors.size(), 1);
+        EXPECT_TRUE(ui.errors[0].startsWith(QString::fromLatin1(message))) << ui.errors[0].toStdString();
+        EXPECT_TRUE(makefileText().isEmpty());
+        control<QLineEdit>(*window, field)->clear();
+    }
 }
 
 TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)

@@ -12,7 +12,8 @@ const QStringList defaults = {
     "MicroBox=0", "Format=0", "Optimize=0", "CStd=0", "Programmer=0", "Port=0", "Target=", "TargDir=/",
     "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0", "ProgAVer=0", "ProgIVerbos=0",
     "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
-    "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=", "ACodeBox="};
+    "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=", "ACodeBox=",
+    "ProgrammerName=alf", "PortName=lpt1", "Baud=", "BitClock="};
 
 TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
 {
@@ -90,6 +91,41 @@ TEST_F(ProjectWindow, OpenDialogOffersNoFileBeforeOneIsNamed)
     choose("Load1");   // cancelled
     ASSERT_EQ(ui.dialogs.size(), 2u);
     EXPECT_TRUE(ui.dialogs[1].fileName.isEmpty());
+}
+
+// A project from before the names comes back as it was; saved again it also holds the names.
+// A name the list lacks is kept as an extra entry, for that project only.
+TEST_F(ProjectWindow, ProgrammerAndPortByNameAndByPosition)
+{
+    program.write("old.Prj", "[Settings]\nProgrammer=11\nPort=4\n");
+    program.write("own.Prj", "[Settings]\nProgrammer=3\nProgrammerName=avrftdi\nPort=-1\nPortName=usb\n");
+    open();
+    auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
+    auto* portBox = control<QComboBox>(*window, "PortBox");
+
+    ui.answer(path("old.Prj"));
+    choose("Load1");
+    EXPECT_EQ(programmerBox->currentData().toString(), "stk500");
+    EXPECT_EQ(portBox->currentText(), "com1");
+    choose("Save1");
+    const QByteArray resaved = readFile(path("old.Prj"));
+    EXPECT_TRUE(resaved.startsWith("[Settings]\nProgrammer=11\nPort=4\n")) << resaved.toStdString();
+    EXPECT_TRUE(resaved.contains("\nProgrammerName=stk500\nPortName=com1\n")) << resaved.toStdString();
+
+    ui.answer(path("own.Prj"));
+    choose("Load1");
+    ASSERT_EQ(programmerBox->count(), 34);
+    EXPECT_EQ(programmerBox->currentIndex(), 33);
+    EXPECT_TRUE(programmerBox->currentText().startsWith("avrftdi \u2014 ")) << programmerBox->currentText().toStdString();
+    EXPECT_TRUE(programmerBox->itemData(33, Qt::ToolTipRole).toString().startsWith("Not in Kestrane's list"));
+    EXPECT_EQ(portBox->currentText(), "usb");
+    choose("Save1");
+    const QByteArray own = readFile(path("own.Prj"));
+    EXPECT_TRUE(own.contains("Programmer=-1\nProgrammerName=avrftdi\nPort=8\nPortName=usb\n")) << own.toStdString();
+
+    ui.answer(path("old.Prj"));
+    choose("Load1");
+    EXPECT_EQ(programmerBox->count(), 33) << "the extra entry belongs to the project that named it";
 }
 
 TEST_F(ProjectWindow, PositionsThatNameNoEntry)

@@ -37,10 +37,13 @@ inline const char* const DropDownLists[] = {"OptimizeBox", "CStdBox", "FormatBox
 inline QStringList projectState(const TForm1& w)
 {
     const auto index = [&w](const char* name) { return QString::number(control<QComboBox>(w, name)->currentIndex()); };
+    // A typed port keeps the entry it was typed over current: the entry its text names counts.
+    auto* portBox = control<QComboBox>(w, "PortBox");
+    const int port = portBox->findText(portBox->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     QStringList state;
     state << "MicroBox=" + QString::number(control<QListWidget>(w, "MicroBox")->currentRow())
           << "Format=" + index("FormatBox") << "Optimize=" + index("OptimizeBox") << "CStd=" + index("CStdBox")
-          << "Programmer=" + index("ProgrammerBox") << "Port=" + index("PortBox")
+          << "Programmer=" + index("ProgrammerBox") << "Port=" + QString::number(port)
           << "Target=" + control<QLineEdit>(w, "Target")->text()
           << "TargDir=" + QString::fromStdString(w.state().targetDir);
     for (const char* name : ProjectCheckBoxes)
@@ -49,7 +52,11 @@ inline QStringList projectState(const TForm1& w)
         state << "Fuse " + QString::number(i) + "="
                      + QString::number(w.state().fuses.bytes()[static_cast<std::size_t>(i)]);
     state << "CCodeBox=" + linesOf(control<QListWidget>(w, "CCodeBox")).join('|')
-          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|');
+          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|')
+          << "ProgrammerName=" + control<QComboBox>(w, "ProgrammerBox")->currentData().toString()
+          << "PortName=" + control<QComboBox>(w, "PortBox")->currentText()
+          << "Baud=" + control<QLineEdit>(w, "ProgBaud")->text()
+          << "BitClock=" + control<QLineEdit>(w, "ProgBitClock")->text();
     return state;
 }
 
@@ -92,8 +99,11 @@ protected:
         control<QComboBox>(*window, "FormatBox")->setCurrentIndex(2);
         control<QComboBox>(*window, "OptimizeBox")->setCurrentIndex(4);
         control<QComboBox>(*window, "CStdBox")->setCurrentIndex(3);
-        control<QComboBox>(*window, "ProgrammerBox")->setCurrentIndex(11);
-        control<QComboBox>(*window, "PortBox")->setCurrentIndex(5);
+        auto* programmers = control<QComboBox>(*window, "ProgrammerBox");
+        programmers->setCurrentIndex(programmers->findData(QStringLiteral("usbasp")));
+        typeInto(control<QComboBox>(*window, "PortBox"), QStringLiteral("/dev/ttyACM0"));
+        typeInto(control(*window, "ProgBaud"), QStringLiteral("115200"));
+        typeInto(control(*window, "ProgBitClock"), QStringLiteral("125kHz"));
         ui.answer(path("blink.c"));   // the main C file: Target and TargDir
         doubleClick(control(*window, "Target"));
         for (const char* name : ProjectCheckBoxes)

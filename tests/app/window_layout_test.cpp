@@ -67,11 +67,21 @@ TEST_F(WindowLayout, FixedListsInStoredOrder)
     EXPECT_EQ(list("OptimizeBox"), QStringList({"s", "0", "1", "2", "3"}));
     EXPECT_EQ(list("CStdBox"), QStringList({"gnu99", "c99", "gnu89", "c89"}));
     EXPECT_EQ(list("FormatBox"), QStringList({"ihex", "srec", "binary"}));
-    EXPECT_EQ(list("PortBox"), QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}));
-    EXPECT_EQ(list("ProgrammerBox"), QStringList({"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr",
-                                                  "picoweb", "pony", "sp12", "stk200", "stk500"}));
-    for (const char* name : {"OptimizeBox", "CStdBox", "FormatBox", "PortBox", "ProgrammerBox"})
+    // The serial ports present follow the fixed entries.
+    EXPECT_EQ(list("PortBox").mid(0, 9), QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4",
+                                                      "usb"}));
+    // The programmers of the first releases, then today's, each with what it is.
+    auto* programmers = control<QComboBox>(*window, "ProgrammerBox");
+    QStringList ids;
+    for (int i = 0; i < programmers->count(); ++i)
+        ids << programmers->itemData(i).toString();
+    EXPECT_EQ(ids.mid(0, 12), QStringList({"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb",
+                                           "pony", "sp12", "stk200", "stk500"}));
+    EXPECT_EQ(ids.size(), 33);
+    EXPECT_EQ(programmers->itemText(ids.indexOf("usbasp")).left(20), QString::fromUtf8("usbasp \u2014 USBasp, USB"));
+    for (const char* name : {"OptimizeBox", "CStdBox", "FormatBox", "ProgrammerBox"})
         EXPECT_FALSE(control<QComboBox>(*window, name)->isEditable()) << name;
+    EXPECT_TRUE(control<QComboBox>(*window, "PortBox")->isEditable()) << "any port can be typed";
 }
 
 TEST_F(WindowLayout, CheckBoxCaptions)

@@ -82,6 +82,16 @@ inline void pressKey(QWidget* widget, Qt::Key key)
     QApplication::processEvents();
 }
 
+// Types the text into an edit, or an editable drop-down list, in place of what it held.
+inline void typeInto(QWidget* widget, const QString& text)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+    QApplication::processEvents();
+}
+
 inline QStringList linesOf(const QListWidget* list)
 {
     QStringList lines;
