@@ -117,12 +117,14 @@ void writeKey(IniFile& ini, const ProjectKey& row, const Project& p)
         } else if constexpr (std::is_same_v<Kind, FuseValue>) {
             ini.writeInteger(section, key, p.fuses[where.byte]);
         } else {
-            // Every key a reader would look at goes, so no entry of a longer list saved earlier comes back.
-            for (int i = 0; i < ListKeyCount; ++i)
-                ini.deleteKey(section, listKey(key, i));
+            // Entries go over the keys in place, so that an unchanged entry keeps its line; every
+            // further key a reader would look at goes, so no entry of a longer list saved earlier
+            // comes back.
             const std::vector<std::string>& entries = p.*where.member;
             for (std::size_t i = 0; i < entries.size(); ++i)
                 ini.writeString(section, listKey(key, static_cast<int>(i)), entries[i]);
+            for (int i = static_cast<int>(entries.size()); i < ListKeyCount; ++i)
+                ini.deleteKey(section, listKey(key, i));
         }
     }, row.field);
 }

@@ -112,7 +112,7 @@ TEST(ProjectFile, ListGapsCloseUpAndOnlyKeys0To255AreRead)
 }
 
 // A save changes only the project's keys; list keys a reader would see from an earlier, longer
-// list are cleared.
+// list are cleared, and the entries that stay keep their place.
 TEST(ProjectFile, SavingIntoAnExistingFileKeepsForeignLines)
 {
     QTemporaryDir dir;
@@ -128,10 +128,33 @@ TEST(ProjectFile, SavingIntoAnExistingFileKeepsForeignLines)
     kestrane::saveProjectFile(path.toStdString(), p);
 
     const std::string text = readBytes(path);
-    EXPECT_EQ(text.rfind("; written by hand\n[Settings]\nMicroBox=0\nNotes=keep\nCCode 256=beyond the reader\n", 0), 0u)
-        << text;
+    const std::string start = "; written by hand\n[Settings]\nMicroBox=0\nNotes=keep\nCCode 0=a\nCCode 256=beyond the reader\n";
+    EXPECT_TRUE(text.starts_with(start)) << text;
     EXPECT_NE(text.find("[Extra]\nx=1\n"), std::string::npos);
     EXPECT_EQ(kestrane::loadProjectFile(path.toStdString()).cFiles, std::vector<std::string>{"a"});
+}
+
+// A project saved on Windows, in its code page and with CR LF, comes back byte for byte when it is
+// saved unchanged; the texts read as UTF-8.
+TEST(ProjectFile, AnUnchangedProjectFromWindowsIsSavedByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/M\u00FCller.Prj";
+    const std::string windows = "[Settings]\r\nMicroBox=0\r\nFormat=0\r\nOptimize=0\r\nCStd=0\r\nProgrammer=11\r\n"
+                                "Port=4\r\nTarget=Z\xE4hler\r\nTargDir=C:\\M\xFCller\\\r\nCCode 0=Z\xE4hler\r\n"
+                                "CCode 1=\x84" "Anf\xFChrung\x93\r\nACode 0=isr\r\n"
+                                "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
+                                "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
+                                "[Fuses]\r\nWrite_Low_Fuses=0\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
+                                "Write_Boot_Fuses=0\r\n0=255\r\n1=255\r\n2=255\r\n3=255\r\n4=255\r\n";
+    writeBytes(path, windows);
+
+    const Project p = kestrane::loadProjectFile(path.toStdString());
+    EXPECT_EQ(p.target, "Z\xC3\xA4hler");
+    EXPECT_EQ(p.targetDirectory, "C:\\M\xC3\xBCller\\");
+    EXPECT_EQ(p.cFiles, (std::vector<std::string>{"Z\xC3\xA4hler", "\xE2\x80\x9E" "Anf\xC3\xBChrung\xE2\x80\x9C"}));
+    kestrane::saveProjectFile(path.toStdString(), p);
+    EXPECT_EQ(readBytes(path), windows);
 }
 
 TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
