@@ -1,5 +1,6 @@
 #pragma once
 
+#include "micro/description.h"
 #include "micro/fusebytes.h"
 
 #include <string>
@@ -10,7 +11,7 @@ namespace kestrane {
 // Everything a makefile is made from (makefile/projectsettings.h makes it from a project). Texts
 // of drop-down lists are the selected entry's text, empty when nothing is selected.
 struct MakefileSettings {
-    std::string microName = "no name";
+    std::string microName{UnnamedProcessor};
     std::string format;        // "ihex", "srec", "binary"
     std::string target;        // main C file as the Target edit holds it
     std::string cStandard;     // "gnu99", ...
@@ -31,7 +32,10 @@ struct MakefileSettings {
 };
 
 // The makefile for the settings: the template with its key lines filled in, the source lists
-// expanded and the avrdude block in place of "AVRDUDE_FLAGS =".
+// expanded and the avrdude block in place of "AVRDUDE_FLAGS =". Throws std::runtime_error naming
+// the field, the value and the character when a text is one that make or the shell would read as
+// more than a name (makefile/makefiletext.h); include directories are quoted so that both take
+// them literally.
 std::vector<std::string> generateMakefile(const MakefileSettings& settings);
 
 // Writes the lines, each ended by the platform's line end, replacing the file whole or not at all

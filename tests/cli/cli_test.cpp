@@ -174,6 +174,22 @@ TEST(Cli, MakefileFromAProject)
     EXPECT_EQ(saved.readAll().toStdString(), result.out);
 }
 
+// Project text that make or the shell would run is refused as the window refuses it, and the
+// makefile named by -o stays as it was.
+TEST(Cli, MakefileRefusesProjectTextThatWouldRun)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("evil.Prj");
+    writeFile(project, "[Settings]\nTarget=main\nCCode 0=main$(shell touch X)\n");
+    const QString output = dir.filePath("makefile");
+    writeFile(output, "mine\n");
+    const Result result = cli({"makefile", project.toStdString(), "-o", output.toStdString()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kestrane-cli: C Files entry \"main$(shell touch X)\" cannot go into a makefile: make or the "
+                          "shell would not take \"$\" as part of a name.\n");
+    EXPECT_EQ(readFile(output), "mine\n");
+}
+
 TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
 {
     QTemporaryDir dir;
