@@ -10,6 +10,9 @@
 #include "project/project.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <stdexcept>
 
 void TForm1::BitBtn1Click()
 {
@@ -26,6 +29,9 @@ void TForm1::MakeMakefile()
 
 void TForm1::BitBtn3Click()
 {
+    // An empty view would make the chosen file, perhaps the user's own makefile, empty.
+    if (makefile_->MakeEdit->document()->isEmpty())
+        throw std::runtime_error("There is no makefile to save yet: create it with \"Create Makefile\" first.");
     SaveDialog1.initialDirectory = files_->DirectoryListBox1->currentDirectory();
     if (!ui_.runFileDialog(this, SaveDialog1))
         return;

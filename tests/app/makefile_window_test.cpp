@@ -124,31 +124,46 @@ TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
 TEST_F(MakefileWindow, SaveWritesWhatMakeEditHoldsWhereTheUserChooses)
 {
     const QString path = program.path() + QStringLiteral("makefile");
-    ui.answer(path);
-    press(*window, "BitBtn3");   // before any "Create Makefile"
-    ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].initialDirectory,
-              control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
-    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("makefile"));
-    EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(readFile(path), "");
-
     fillControls();
     // Kept as it is, not made a blank.
     control<QListWidget>(*window, "EDirBox")->addItem(QString::fromUtf8("/home/ann/no\u00A0break"));
     press(*window, "BitBtn1");
     ui.answer(path);
     press(*window, "BitBtn3");
+    ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].initialDirectory,
+              control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
+    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("makefile"));
     kestrane::MakefileSettings settings = filledSettings();
     settings.includeDirs.push_back("/home/ann/no\xC2\xA0" "break");
     EXPECT_EQ(readFile(path).toStdString(), joined(kestrane::generateMakefile(settings)));
+}
 
+// With nothing created, or after choosing the main C file emptied the view, saving would empty
+// the chosen file: the window says what to do first and opens no dialog.
+TEST_F(MakefileWindow, SaveWithAnEmptyViewSaysToCreateTheMakefileFirst)
+{
+    const QString path = program.path() + QStringLiteral("makefile");
+    const QByteArray mine = "all:\n\techo my own makefile\n";
+    writeFile(path, mine);
+    const QString firstCreate =
+        QStringLiteral("There is no makefile to save yet: create it with \"Create Makefile\" first.");
+
+    ui.answer(path);
+    press(*window, "BitBtn3");
+    EXPECT_EQ(ui.errors, QStringList{firstCreate});
+    EXPECT_TRUE(ui.dialogs.empty());
+
+    press(*window, "BitBtn1");
+    ui.answers.clear();
     ui.answer(std::nullopt);
     doubleClick(control(*window, "Target"));   // choosing the main C file empties the view, even cancelled
     ui.answer(path);
     press(*window, "BitBtn3");
-    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(ui.errors, QStringList({firstCreate, firstCreate}));
+    EXPECT_EQ(ui.dialogs.size(), 1u);   // the main C file's
+    EXPECT_EQ(readFile(path), mine);
 }
 
 TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)
