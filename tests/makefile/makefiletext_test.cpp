@@ -88,7 +88,8 @@ TEST(MakefileText, IncludeDirectoriesAreQuotedForMakeAndTheShell)
         EXPECT_EQ(quotedIncludeDirectory("Include directory", directory), quoted);
 
     EXPECT_EQ(refusalOf([] { quotedIncludeDirectory("Include directory", "inc#1"); }),
-              "Include directory \"inc#1\" cannot go into a makefile: make would take \"#\" as the start of a comment.");
+              "Include directory \"inc#1\" cannot go into a makefile: make would take \"#\" as the start of a "
+              "comment.");
     for (const char* spoilt : {"inc\ndir", "inc\tdir", "inc\x7F"})
         EXPECT_NE(refusalOf([&] { quotedIncludeDirectory("Include directory", spoilt); }).find("cannot go into"),
                   std::string::npos);

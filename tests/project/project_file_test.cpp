@@ -128,7 +128,8 @@ TEST(ProjectFile, SavingIntoAnExistingFileKeepsForeignLines)
     kestrane::saveProjectFile(path.toStdString(), p);
 
     const std::string text = readBytes(path);
-    const std::string start = "; written by hand\n[Settings]\nMicroBox=0\nNotes=keep\nCCode 0=a\nCCode 256=beyond the reader\n";
+    const std::string start =
+        "; written by hand\n[Settings]\nMicroBox=0\nNotes=keep\nCCode 0=a\nCCode 256=beyond the reader\n";
     EXPECT_TRUE(text.starts_with(start)) << text;
     EXPECT_NE(text.find("[Extra]\nx=1\n"), std::string::npos);
     EXPECT_EQ(kestrane::loadProjectFile(path.toStdString()).cFiles, std::vector<std::string>{"a"});
