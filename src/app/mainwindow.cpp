@@ -13,10 +13,13 @@
 #include "app/recentprojectsmenu.h"
 #include "app/targetedit.h"
 #include "micro/processorlist.h"
+#include "project/project.h"
 #include "version.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,8 +188,25 @@ void TForm1::fillProcessorList()
 void TForm1::FormClose()
 {
     SaveHistory();
-    SaveProject(state_.files.settingsFile());
+    if (state_.settingsLoaded)
+        SaveProject(state_.files.settingsFile());
+    else
+        replaceUnloadedSettings();
     state_.fuses.clear();
+}
+
+// After a start-up that stopped before "Settings.ini" was read, the window shows none of it (and
+// the file may be unreadable): it is replaced by the window's state only when the user says so.
+void TForm1::replaceUnloadedSettings()
+{
+    const std::string settings = state_.files.settingsFile();
+    const QString path = QString::fromStdString(settings);
+    if (QFileInfo::exists(path)
+        && !ui_.askYesNo(this, QStringLiteral("Kestrane did not load the settings in %1 when it started, so this "
+                                              "window does not show them.\n\nReplace that file with what the "
+                                              "window shows now?").arg(QDir::toNativeSeparators(path))))
+        return;
+    kestrane::replaceProjectFile(settings, projectFromControls());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -51,6 +51,7 @@ private:
     // start-up and shut-down
     void FormCreate();
     void FormClose();
+    void replaceUnloadedSettings();
     void fillProcessorList();
 
     // processor and fuses

@@ -75,6 +75,12 @@ void TForm1::MyReloadHandler(int slot)
 void TForm1::LoadProject(const std::string& fileName)
 {
     showProject(kestrane::loadProjectFile(fileName));
+    if (fileName == state_.files.settingsFile())
+        state_.settingsLoaded = true;
+    // A directory that is gone (as a project from another system names) ends the load here, with
+    // everything the project holds in the window.
+    if (!state_.targetDir.empty())
+        files_->DirectoryListBox1->setCurrentDirectory(QString::fromStdString(state_.targetDir));
     UpdateHistory();
     QCoreApplication::processEvents();
     ShowFuses();
@@ -142,12 +148,7 @@ void TForm1::showProject(const kestrane::Project& project)
 
     fillList(files_->CCodeBox, project.cFiles);
     fillList(files_->ACodeBox, project.asmFiles);
-    // The fuse list and displays show the bytes just read before anything further can fail (a
-    // directory that is gone, as a project from another system names).
     ShowFuses();
-
-    if (!state_.targetDir.empty())
-        files_->DirectoryListBox1->setCurrentDirectory(QString::fromStdString(state_.targetDir));
 }
 
 void TForm1::LoadHistory()
@@ -170,4 +171,5 @@ void TForm1::UpdateHistory()
 void TForm1::SaveHistory()
 {
     state_.saveHistory();
+    BuildHistoryMenu();
 }

@@ -5,6 +5,7 @@
 #include "project/history.h"
 
 #include <string>
+#include <vector>
 
 // What the window holds besides its controls, in the core's types (paths are UTF-8). No widgets:
 // a test can drive it on its own.
@@ -21,9 +22,17 @@ struct WindowState {
     kestrane::FusePicker fuses;
     // PastProjects: the recent projects, most recent first.
     kestrane::PastProjectList pastProjects;
+    // The names this window moved to the front since the history was last read or written, for
+    // replaying onto what other windows wrote meanwhile.
+    std::vector<std::string> historyMoves;
+    // Whether "Settings.ini" has been read into the window. Until it has, the window holds no state
+    // worth writing over it.
+    bool settingsLoaded = false;
 
     void loadHistory();
-    void saveHistory() const;
+    // Merges this window's moves into "History.Lst" as it is now (other windows may have written
+    // it), and takes the result as the recent projects.
+    void saveHistory();
     // Moves the current project file to the front of the recent projects.
     void rememberProject();
 };

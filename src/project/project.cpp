@@ -166,4 +166,11 @@ void saveProjectFile(const std::string& path, const Project& project)
     ini.updateFile();
 }
 
+void replaceProjectFile(const std::string& path, const Project& project)
+{
+    IniFile ini = IniFile::fromText({}, path);
+    writeProject(ini, project);
+    ini.updateFile();
+}
+
 } // namespace kestrane

@@ -45,5 +45,8 @@ Project loadProjectFile(const std::string& path);
 void writeProject(IniFile& ini, const Project& project);
 // writeProject, then the file replaced on disk; throws "Unable to write to <path>".
 void saveProjectFile(const std::string& path, const Project& project);
+// The project as a file of its own in place of whatever is at path, which is not read (it may be
+// unreadable); throws as saveProjectFile does.
+void replaceProjectFile(const std::string& path, const Project& project);
 
 } // namespace kestrane

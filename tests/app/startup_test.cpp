@@ -2,9 +2,15 @@
 // a restart restores, and what a close writes.
 #include "projectfixture.h"
 
+#include "ini/wholefile.h"
+#include "project/history.h"
+#include "project/project.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -133,6 +139,84 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
     EXPECT_EQ(ui.errors.size(), 2);
     EXPECT_TRUE(QFile::exists(path("History.Lst")));
     EXPECT_EQ(readFile(path("Settings.ini")), previous);
+}
+
+// When start-up stops before Settings.ini is read into the window, the window shows none of it:
+// close asks before writing over it, and the default answer keeps it byte for byte.
+TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
+{
+    const QByteArray stored = "[Settings]\nMicroBox=1\nFormat=2\n[Fuses]\n1=12\n";
+    const struct {
+        const char* why;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"no description files", [&] {
+             QFile::remove(path("alpha.dat"));
+             QFile::remove(path("beta.dat"));
+         }},
+        {"a stored processor that selects nothing",
+         [&] { program.write("Settings.ini", "[Settings]\nMicroBox=-1\n"); }},
+        {"a Settings.ini that cannot be read", [&] {
+             QFile settings(path("Settings.ini"));
+             ASSERT_TRUE(settings.resize(kestrane::MaxReadableFileSize + 1));
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (yes ? ", answered yes" : ", answered no"));
+            SetUp();   // the descriptions back
+            program.write("Settings.ini", stored);
+            c.spoil();
+            const QByteArray before = readFile(path("Settings.ini"));
+            ui = ScriptedUi();
+            open();
+            EXPECT_EQ(ui.errors.size(), 1);
+            ui.yesNoAnswer = yes;
+            EXPECT_TRUE(window->close());
+            ASSERT_EQ(ui.questions.size(), 1);
+            EXPECT_TRUE(ui.questions[0].contains(QDir::toNativeSeparators(path("Settings.ini"))))
+                << ui.questions[0].toStdString();
+            EXPECT_EQ(readFile(path("Settings.ini")) == before, !yes);
+            if (yes) {
+                EXPECT_NO_THROW(kestrane::loadProjectFile(path("Settings.ini").toStdString()));
+            }
+            EXPECT_EQ(ui.errors.size(), 1);
+            window.reset();
+        }
+    }
+
+    // With no Settings.ini there is nothing to keep.
+    QFile::remove(path("Settings.ini"));
+    ui = ScriptedUi();
+    open();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(ui.questions.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("Settings.ini")));
+}
+
+// Each window moves its own projects to the front; at close it replays those moves onto the
+// history as the other window left it, so neither window's recent project is lost.
+TEST_F(StartUp, TwoWindowsClosingInTurnKeepBothRecentProjects)
+{
+    program.write("History.Lst", "[Past Projects]\n0=/p/old.Prj\n");
+    for (const char* name : {"a.Prj", "b.Prj"})
+        program.write(QString::fromLatin1(name), "[Settings]\nFormat=1\n");
+    open();
+    ScriptedUi otherUi;
+    const std::unique_ptr<TForm1> other = program.openWindow(otherUi);
+    ui.answer(path("a.Prj"));
+    ASSERT_TRUE(choose("Load1"));
+    otherUi.answer(path("b.Prj"));
+    chooseMenuEntry(*other, "Load1");
+
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(other->close());
+    EXPECT_TRUE(ui.errors.isEmpty() && otherUi.errors.isEmpty())
+        << (ui.errors + otherUi.errors).join('\n').toStdString();
+    const kestrane::PastProjectList expected{path("b.Prj").toStdString(), "", path("a.Prj").toStdString(), "/p/old.Prj",
+                                             "", ""};
+    EXPECT_EQ(kestrane::loadHistoryFile(path("History.Lst").toStdString()), expected);
+    EXPECT_FALSE(QFile::exists(path("History.Lst.lock")));
 }
 
 } // namespace
