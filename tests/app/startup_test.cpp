@@ -141,6 +141,34 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
     EXPECT_EQ(readFile(path("Settings.ini")), previous);
 }
 
+// Settings.ini and History.Lst written on Windows, in its code page and with CR LF: the window shows
+// the texts decoded, and a start and close that change nothing leave both files byte for byte.
+TEST_F(StartUp, FilesFromWindowsComeBackByteForByte)
+{
+    const QByteArray settings = "[Settings]\r\nMicroBox=1\r\nFormat=1\r\nOptimize=2\r\nCStd=0\r\nProgrammer=11\r\n"
+                                "Port=4\r\nTarget=Z\xE4hler\r\nTargDir=" + path("").toUtf8() + "\r\n"
+                                "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\x96Treiber\r\nACode 0=\xB5s\r\n"
+                                "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
+                                "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
+                                "[Fuses]\r\nWrite_Low_Fuses=1\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
+                                "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
+    const QByteArray history = "[Past Projects]\r\n0=\r\n1=C:\\M\xFCller\\blink.Prj\r\n2=\r\n3=\r\n4=\r\n5=\r\n";
+    program.write("Settings.ini", settings);
+    program.write("History.Lst", history);
+    open();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), QString::fromUtf8("Z\u00E4hler"));
+    EXPECT_EQ(linesOf(control<QListWidget>(*window, "CCodeBox")),
+              QStringList({QString::fromUtf8("Z\u00E4hler"), QString::fromUtf8("M\u00FCller\u2013Treiber")}));
+    EXPECT_EQ(linesOf(control<QListWidget>(*window, "ACodeBox")), QStringList{QString::fromUtf8("\u00B5s")});
+    EXPECT_EQ(historyCaptions(*window)[1], QString::fromUtf8("1) C:\\M\u00FCller\\blink.Prj"));
+
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(readFile(path("Settings.ini")), settings);
+    EXPECT_EQ(readFile(path("History.Lst")), history);
+}
+
 // When start-up stops before Settings.ini is read into the window, the window shows none of it:
 // close asks before writing over it, and the default answer keeps it byte for byte.
 TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
