@@ -108,6 +108,16 @@ TEST_F(MakefileWindow, CreateFillsMakeEditFromTheControlsAndRepeatsItself)
     EXPECT_EQ(makefileText(), first);
 }
 
+TEST_F(MakefileWindow, CreateRefusesProjectTextThatWouldRun)
+{
+    press(*window, "BitBtn1");
+    control<QLineEdit>(*window, "Target")->setText(QStringLiteral("blink;rm -rf ~"));
+    press(*window, "BitBtn1");
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Target C file \"blink;rm -rf ~\" cannot go into a makefile: make "
+                                                    "or the shell would not take \";\" as part of a name.")});
+    EXPECT_TRUE(makefileText().isEmpty());   // no makefile of the project before
+}
+
 TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
 {
     clickLine(control<QListWidget>(*window, "MicroBox"), 1);   // a description without a name
