@@ -1,13 +1,13 @@
 // Project texts that make or the shell would read as code, through makefile creation and then the
 // real make: each is refused with a message, or written so that neither runs anything.
 #include "makefile/generator.h"
+#include "makerun.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,25 +69,6 @@ MakefileSettings buildableSettings()
     s.programmer = "stk500";
     s.port = "com1";
     return s;
-}
-
-struct MakeRun {
-    int exitCode = -1;
-    QString output;
-};
-
-MakeRun runMake(const QString& directory, const QStringList& arguments)
-{
-    QProcess make;
-    make.setWorkingDirectory(directory);
-    make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(QStringLiteral("make"), arguments);
-    if (!make.waitForFinished(120000)) {
-        make.kill();
-        make.waitForFinished();
-        return {-1, QStringLiteral("make did not finish")};
-    }
-    return {make.exitStatus() == QProcess::NormalExit ? make.exitCode() : -1, QString::fromLocal8Bit(make.readAll())};
 }
 
 QSet<QString> filesIn(const QString& directory)
