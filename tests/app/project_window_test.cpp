@@ -190,6 +190,19 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
     EXPECT_EQ(window->state().projectFileName, path("locked.Prj").toStdString());
 }
 
+// A project from Windows, loaded and saved without a change, is the file it was.
+TEST_F(ProjectWindow, AnUnchangedProjectFromWindowsIsSavedByteForByte)
+{
+    const QByteArray project = projectFromWindows(path("").toUtf8());
+    program.write("windows.Prj", project);
+    open();
+    ui.answer(path("windows.Prj"));
+    ASSERT_TRUE(choose("Load1"));
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), QString::fromUtf8("Z\u00E4hler"));
+    ASSERT_TRUE(choose("Save1"));
+    EXPECT_EQ(readFile(path("windows.Prj")), project);
+}
+
 TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
 {
     open();

@@ -145,13 +145,7 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
 // the texts decoded, and a start and close that change nothing leave both files byte for byte.
 TEST_F(StartUp, FilesFromWindowsComeBackByteForByte)
 {
-    const QByteArray settings = "[Settings]\r\nMicroBox=1\r\nFormat=1\r\nOptimize=2\r\nCStd=0\r\nProgrammer=11\r\n"
-                                "Port=4\r\nTarget=Z\xE4hler\r\nTargDir=" + path("").toUtf8() + "\r\n"
-                                "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\x96Treiber\r\nACode 0=\xB5s\r\n"
-                                "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
-                                "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
-                                "[Fuses]\r\nWrite_Low_Fuses=1\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
-                                "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
+    const QByteArray settings = projectFromWindows(path("").toUtf8());
     const QByteArray history = "[Past Projects]\r\n0=\r\n1=C:\\M\xFCller\\blink.Prj\r\n2=\r\n3=\r\n4=\r\n5=\r\n";
     program.write("Settings.ini", settings);
     program.write("History.Lst", history);
