@@ -164,6 +164,8 @@ void TForm1::FormCreate()
 {
     state_.files = kestrane::AppFiles::forProgram(programFilePath_.toStdString());
     state_.fuses.clear();
+    // What the fuse displays show until a description loads, and what a close then stores.
+    state_.fuses.setBytes({255, 255, 255, 255, 255});
     LoadHistory();
     state_.projectFileName.clear();
     fillProcessorList();

@@ -199,8 +199,9 @@ TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
             EXPECT_TRUE(ui.questions[0].contains(QDir::toNativeSeparators(path("Settings.ini"))))
                 << ui.questions[0].toStdString();
             EXPECT_EQ(readFile(path("Settings.ini")) == before, !yes);
-            if (yes) {
-                EXPECT_NO_THROW(kestrane::loadProjectFile(path("Settings.ini").toStdString()));
+            if (yes) {   // the fuse bytes the displays show
+                EXPECT_EQ(kestrane::loadProjectFile(path("Settings.ini").toStdString()).fuses,
+                          (kestrane::FuseBytes{255, 255, 255, 255, 255}));
             }
             EXPECT_EQ(ui.errors.size(), 1);
             window.reset();
