@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 
 namespace kestrane {
 
 namespace {
 
-// Windows-1252 from 0x80 to 0x9F; from 0xA0 on it is Latin-1, the byte's own code point.
-constexpr std::array<char16_t, 32> HighControls{
+// Windows-1252 from 0x80 to 0x9F; from 0xA0 on it is Latin-1, each byte its own code point.
+constexpr std::array<char16_t, 32> From0x80To0x9F{
     u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
     u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',
     u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
@@ -43,7 +42,7 @@ std::string utf8FromStoredText(std::string_view bytes)
         if (byte < 0x80)
             text += c;
         else
-            appendUtf8(text, byte < 0xA0 ? HighControls[byte - 0x80] : static_cast<char16_t>(byte));
+            appendUtf8(text, byte < 0xA0 ? From0x80To0x9F[byte - 0x80] : static_cast<char16_t>(byte));
     }
     return text;
 }
