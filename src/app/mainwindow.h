@@ -85,6 +85,8 @@ private:
     void BitBtn2Click();
     void SiteLabelClick();
     void About1Click();
+    // Hands a file or address to the desktop; throws naming it when the desktop cannot open it.
+    void openOnDesktop(const QString& pathOrAddress);
 
     // makefile
     void BitBtn1Click();

@@ -5,6 +5,7 @@
 #include "app/listboxes.h"
 #include "app/programmerpage.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -18,6 +19,9 @@ void TForm1::MicroBoxClick()
 void TForm1::LoadMicro()
 {
     const int row = selectedRow(files_->MicroBox);
+    if (files_->MicroBox->count() == 0)
+        throw std::runtime_error("No processor can be loaded: there is no processor description (.dat file) in "
+                                 + QDir::toNativeSeparators(QString::fromStdString(state_.files.appDir)).toStdString());
     if (row < 0)
         throw std::runtime_error("No processor is selected (list index out of bounds).");
     const QString fileName = files_->MicroBox->item(row)->data(Qt::UserRole).toString();

@@ -26,14 +26,14 @@ bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
     return true;
 }
 
-void DesktopUiServices::openWithShell(const QString& pathOrAddress)
+bool DesktopUiServices::openWithShell(const QString& pathOrAddress)
 {
     // An address goes to its handler as it is, anything else is a file. The handler starts on its
-    // own; when there is none, or the file is missing, openUrl fails quietly and nothing changes.
+    // own: openUrl fails only when there is none to start.
     const QUrl url = pathOrAddress.contains(QStringLiteral("://"))
         ? QUrl(pathOrAddress)
         : QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void DesktopUiServices::showError(QWidget* parent, const QString& message)

@@ -22,8 +22,9 @@ public:
     // Shows the dialog. On confirmation sets dialog.fileName to the chosen full path and
     // returns true; on cancel leaves the dialog as it was and returns false.
     virtual bool runFileDialog(QWidget* parent, FileDialog& dialog) = 0;
-    // Hands a file or web address to the desktop's default handler; the result is not checked.
-    virtual void openWithShell(const QString& pathOrAddress) = 0;
+    // Hands a file or web address to the desktop's default handler, which runs on its own.
+    // Returns false when the desktop has no handler to hand it to (on Linux: no xdg-open).
+    virtual bool openWithShell(const QString& pathOrAddress) = 0;
     // The one error box: critical icon, caption "Kestrane", the message.
     virtual void showError(QWidget* parent, const QString& message) = 0;
     // A yes/no question with the caption "Kestrane".
@@ -34,7 +35,7 @@ public:
 class DesktopUiServices : public UiServices {
 public:
     bool runFileDialog(QWidget* parent, FileDialog& dialog) override;
-    void openWithShell(const QString& pathOrAddress) override;
+    bool openWithShell(const QString& pathOrAddress) override;
     void showError(QWidget* parent, const QString& message) override;
     bool askYesNo(QWidget* parent, const QString& question) override;
 };

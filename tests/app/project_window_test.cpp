@@ -133,8 +133,7 @@ TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
 
     ui.answer(path("gone.Prj"));
     EXPECT_FALSE(choose("Load1"));
-    ASSERT_EQ(ui.errors.size(), 1);
-    EXPECT_TRUE(ui.errors[0].contains("/no/such/dir")) << ui.errors[0].toStdString();
+    EXPECT_EQ(ui.errors, QStringList{"Cannot open directory /no/such/dir/: No such file or directory"});
     EXPECT_EQ(window->state().projectFileName, path("gone.Prj").toStdString());
     EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 2);
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "main");

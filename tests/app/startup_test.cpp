@@ -38,7 +38,8 @@ TEST_F(StartUp, NoDescriptionFiles)
     program.write("Settings.ini", "[Settings]\nFormat=2\nTarget=never read\n");
     program.write("History.Lst", "[Past Projects]\n0=/p/a.Prj\n");
     open();
-    EXPECT_EQ(ui.errors.size(), 1);
+    EXPECT_EQ(ui.errors, QStringList{"No processor can be loaded: there is no processor description (.dat file) in "
+                                     + QDir::toNativeSeparators(program.path())});
     EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->count(), 0);
     for (const char* name : DropDownLists)
         EXPECT_EQ(control<QComboBox>(*window, name)->currentIndex(), -1) << name;
