@@ -122,9 +122,9 @@ private:
     TAboutForm* AboutForm = nullptr;
 
     // Dialogs, which keep their directory and file name between uses.
-    FileDialog OpenDialog1{FileDialog::Open, QStringLiteral("*.c"), {}, {}};
-    FileDialog OpenDialog2{FileDialog::Open, QStringLiteral("*.s"), {}, {}};
-    FileDialog POpenDialog{FileDialog::Open, QStringLiteral("*.Prj"), {}, {}};
-    FileDialog PSaveDialogue{FileDialog::Save, QStringLiteral("*.Prj"), {}, {}};
-    FileDialog SaveDialog1{FileDialog::Save, QStringLiteral("makefile"), {}, {}};
+    FileDialog OpenDialog1{FileDialog::Open, QStringLiteral("*.c"), {}, {}, {}};
+    FileDialog OpenDialog2{FileDialog::Open, QStringLiteral("*.s"), {}, {}, {}};
+    FileDialog POpenDialog{FileDialog::Open, QStringLiteral("*.Prj"), {}, {}, {}};
+    FileDialog PSaveDialogue{FileDialog::Save, QStringLiteral("*.Prj"), {}, {}, QStringLiteral("Prj")};
+    FileDialog SaveDialog1{FileDialog::Save, QStringLiteral("makefile"), {}, {}, {}};
 };

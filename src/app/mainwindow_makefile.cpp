@@ -9,6 +9,8 @@
 #include "makefile/projectsettings.h"
 #include "project/project.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 void TForm1::BitBtn1Click()
@@ -26,8 +28,17 @@ void TForm1::MakeMakefile()
 
 void TForm1::BitBtn3Click()
 {
-    SaveDialog1.initialDirectory = files_->DirectoryListBox1->currentDirectory();
+    // Offered beside the main C file, under the name make looks for.
+    const QString directory = state_.targetDir.empty() ? files_->DirectoryListBox1->currentDirectory()
+                                                       : QString::fromStdString(state_.targetDir);
+    SaveDialog1.initialDirectory = directory;
+    SaveDialog1.fileName = QDir(directory).filePath(QStringLiteral("makefile"));
     if (!ui_.runFileDialog(this, SaveDialog1))
         return;
-    kestrane::saveMakefile(SaveDialog1.fileName.toStdString(), makefile_->makefileLines());
+    const QString chosen = SaveDialog1.fileName;
+    if (QFileInfo::exists(chosen)
+        && !ui_.askYesNo(this, QStringLiteral("The file %1 already exists. Replace it?")
+                                   .arg(QDir::toNativeSeparators(chosen))))
+        return;
+    kestrane::saveMakefile(chosen.toStdString(), makefile_->makefileLines());
 }

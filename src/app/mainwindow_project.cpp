@@ -30,6 +30,9 @@ void TForm1::New1Click()
 {
     if (!ui_.runFileDialog(this, PSaveDialogue))
         return;
+    // A name typed without an extension would be hidden by the Load dialog's filter.
+    PSaveDialogue.fileName =
+        QString::fromStdString(kestrane::withProjectExtension(PSaveDialogue.fileName.toStdString()));
     state_.projectFileName = PSaveDialogue.fileName.toStdString();
     POpenDialog.fileName = PSaveDialogue.fileName;
     SaveProject(state_.projectFileName);

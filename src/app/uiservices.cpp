@@ -12,7 +12,8 @@ bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
     box.setAcceptMode(dialog.kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);   // the chosen file need not exist
     box.setNameFilter(dialog.filter);   // shown as the pattern itself, e.g. "*.c"
-    // The chosen file need not exist, and replacing one is not confirmed.
+    box.setDefaultSuffix(dialog.defaultSuffix);
+    // The chosen file need not exist; the window asks before replacing a file where that matters.
     box.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialog.initialDirectory.isEmpty())
         box.setDirectory(dialog.initialDirectory);

@@ -1,6 +1,7 @@
 #include "project/project.h"
 
 #include "ini/inifile.h"
+#include "project/appfiles.h"
 
 #include <string>
 #include <string_view>
@@ -162,6 +163,14 @@ void saveProjectFile(const std::string& path, const Project& project)
     IniFile ini(path);
     writeProject(ini, project);
     ini.updateFile();
+}
+
+std::string withProjectExtension(const std::string& path)
+{
+    const std::string name = namePart(path);
+    if (name.empty() || name.find('.') != std::string::npos)
+        return path;
+    return path + ".Prj";
 }
 
 } // namespace kestrane

@@ -46,4 +46,8 @@ void writeProject(IniFile& ini, const Project& project);
 // writeProject, then the file replaced on disk; throws "Unable to write to <path>".
 void saveProjectFile(const std::string& path, const Project& project);
 
+// The path with ".Prj" added when its file name has no extension (no dot), as a save dialog with
+// that default suffix gives it; a name with an extension of its own keeps it.
+std::string withProjectExtension(const std::string& path);
+
 } // namespace kestrane

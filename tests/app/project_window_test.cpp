@@ -64,11 +64,14 @@ TEST_F(ProjectWindow, SaveAsksForANameOnlyUntilThereIsOne)
     EXPECT_EQ(ui.dialogs[0].filter, "*.Prj");
     EXPECT_TRUE(window->state().projectFileName.empty());
 
-    const QString project = path("no extension");
-    ui.answer(project);
+    // A name typed without an extension is saved as a project file the Load dialog lists.
+    ui.answer(path("no extension"));
     choose("Save1");
+    const QString project = path("no extension.Prj");
     EXPECT_EQ(window->state().projectFileName, project.toStdString());
     EXPECT_TRUE(QFile::exists(project));
+    EXPECT_FALSE(QFile::exists(path("no extension")));
+    EXPECT_EQ(ui.dialogs[1].defaultSuffix, "Prj");
 
     control<QLineEdit>(*window, "Target")->setText("changed");
     choose("Save1");

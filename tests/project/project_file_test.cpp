@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <utility>
 
 using kestrane::IniFile;
 using kestrane::Project;
@@ -159,3 +160,17 @@ TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
 }
 
 } // namespace
+
+TEST(ProjectFile, ANameWithoutExtensionGetsPrj)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann/blink", "/home/ann/blink.Prj"},
+        {"/home/ann/blink.Prj", "/home/ann/blink.Prj"},
+        {"/home/ann/blink.v2", "/home/ann/blink.v2"},       // an extension of the user's own
+        {"/home/ann.d/blink", "/home/ann.d/blink.Prj"},     // a dot in the directory is no extension
+        {"/home/ann/.blink", "/home/ann/.blink"},           // a hidden name, as Qt's dialog leaves it
+        {"blink", "blink.Prj"},
+    };
+    for (const auto& [typed, saved] : cases)
+        EXPECT_EQ(kestrane::withProjectExtension(typed), saved) << typed;
+}
