@@ -44,13 +44,15 @@ protected:
 private:
     void connectHandlers();
     void connectHandler(QAction* action, void (TForm1::*handler)());
+    void watchProjectControls();
     // Runs a handler; an exception it throws is shown in the error box and the window goes on.
-    // Returns false when the handler failed.
+    // Either way the title then tells whether the project is saved. Returns false when the handler failed.
     bool guard(const std::function<void()>& handler);
 
     // start-up and shut-down
     void FormCreate();
     void FormClose();
+    void Quit1Click();
     void fillProcessorList();
 
     // processor and fuses
@@ -108,6 +110,10 @@ private:
     // The one reading of the controls into a project, and the one showing of a project in them.
     kestrane::Project projectFromControls() const;
     void showProject(const kestrane::Project& project);
+    // The title names the project file; its "[*]" mark shows while the controls differ from the
+    // project as last loaded or saved.
+    void showTitle();
+    void showModified();
 
     UiServices& ui_;
     const QString programFilePath_;

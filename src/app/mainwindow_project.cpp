@@ -10,10 +10,12 @@
 #include "app/targetedit.h"
 #include "project/choices.h"
 #include "project/project.h"
+#include "version.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -77,6 +79,7 @@ void TForm1::MyReloadHandler(int slot)
 
 void TForm1::LoadProject(const std::string& fileName)
 {
+    showTitle();
     showProject(kestrane::loadProjectFile(fileName));
     UpdateHistory();
     QCoreApplication::processEvents();
@@ -85,8 +88,31 @@ void TForm1::LoadProject(const std::string& fileName)
 
 void TForm1::SaveProject(const std::string& fileName)
 {
-    kestrane::saveProjectFile(fileName, projectFromControls());
+    showTitle();
+    const kestrane::Project project = projectFromControls();
+    kestrane::saveProjectFile(fileName, project);
+    state_.storedProject = project;
     UpdateHistory();
+}
+
+void TForm1::showTitle()
+{
+    const QString program =
+        QStringLiteral("Kestrane ") + QLatin1String(kestrane::Version.data(), kestrane::Version.size());
+    if (state_.projectFileName.empty()) {
+        setWindowTitle(program + QStringLiteral("[*]"));
+        return;
+    }
+    // A "[*]" in the file name is text of the name: doubled, Qt shows it as it is.
+    const QString name = QFileInfo(QString::fromStdString(state_.projectFileName))
+                             .fileName()
+                             .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] \u2014 ") + program);
+}
+
+void TForm1::showModified()
+{
+    setWindowModified(projectFromControls() != state_.storedProject);
 }
 
 kestrane::Project TForm1::projectFromControls() const
@@ -148,6 +174,8 @@ void TForm1::showProject(const kestrane::Project& project)
     // The fuse list and displays show the bytes just read before anything further can fail (a
     // directory that is gone, as a project from another system names).
     ShowFuses();
+    // The controls show the project as read: nothing is unsaved, even when moving the browser fails.
+    state_.storedProject = projectFromControls();
 
     if (!state_.targetDir.empty())
         files_->DirectoryListBox1->setCurrentDirectory(QString::fromStdString(state_.targetDir));

@@ -3,6 +3,7 @@
 #include "micro/fusepicker.h"
 #include "project/appfiles.h"
 #include "project/history.h"
+#include "project/project.h"
 
 #include <string>
 
@@ -21,6 +22,9 @@ struct WindowState {
     kestrane::FusePicker fuses;
     // PastProjects: the recent projects, most recent first.
     kestrane::PastProjectList pastProjects;
+    // The project as the window last loaded or saved it: while the controls show another, the
+    // window has unsaved changes.
+    kestrane::Project storedProject;
 
     void loadHistory();
     void saveHistory() const;

@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -147,6 +151,8 @@ TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuseBin")->text(), "00000111");
     EXPECT_EQ(historyCaptions(*window), historyBefore);
     EXPECT_EQ(browser->currentDirectory(), browserBefore);
+    // The window shows the file as read: it names the project and holds nothing unsaved.
+    EXPECT_EQ(window->windowHandle()->title(), QString::fromUtf8("gone.Prj \u2014 Kestrane 2008.05.05"));
 
     press(*window, "BitBtn1");
     EXPECT_TRUE(control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().contains("-U lfuse:w:7:m"));
@@ -185,6 +191,7 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
 
     control<QLineEdit>(*window, "Target")->setText("new");
     EXPECT_FALSE(choose("Save1"));
+    EXPECT_TRUE(window->isWindowModified()) << "what failed to save is still unsaved";
     EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))
                                      + ": the file is read-only"});
     EXPECT_EQ(readFile(path("locked.Prj")), previous);
@@ -212,19 +219,80 @@ TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
     choose("Save1");   // already in front: nothing moves
     EXPECT_EQ(pastProjects(*window),
               QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
+    // The entries keep positions 4 to 9, in front of the separator and "&Quit".
     const QList<QAction*> actions = control<QMenu>(*window, "Project1")->actions();
-    ASSERT_EQ(actions.size(), 10);
-    EXPECT_EQ(historyCaptions(*window).size(), 6);
+    ASSERT_EQ(actions.size(), 12);
+    EXPECT_TRUE(actions[10]->isSeparator());
+    EXPECT_EQ(actions[11]->objectName(), "Quit1");
 }
 
-TEST_F(ProjectWindow, AmpersandInAPathShowsLiterally)
+TEST_F(ProjectWindow, MarksInANameShowLiterally)
 {
     open();
-    const QString project = path("R&D.Prj");
+    const QString project = path("R&D [*].Prj");
     ui.answer(project);
     choose("SaveAs1");
-    EXPECT_EQ(recentProjectEntries(*window)[0]->text(), "0) " + path("R&&D.Prj"));
+    EXPECT_EQ(recentProjectEntries(*window)[0]->text(), "0) " + path("R&&D [*].Prj"));
     EXPECT_EQ(pastProjects(*window).first(), project);
+    click(control(*window, "ProgECC"));
+    EXPECT_EQ(window->windowHandle()->title(), QString::fromUtf8("R&D [*].Prj* \u2014 Kestrane 2008.05.05"));
+}
+
+TEST_F(ProjectWindow, TitleNamesTheProjectAndMarksEveryUnsavedChange)
+{
+    open();
+    const auto title = [this] { return window->windowHandle()->title(); };
+    const QString named = QString::fromUtf8("blink.Prj \u2014 Kestrane 2008.05.05");
+    const QString changed = QString::fromUtf8("blink.Prj* \u2014 Kestrane 2008.05.05");
+    EXPECT_EQ(title(), "Kestrane 2008.05.05");
+    click(control(*window, "ProgECC"));
+    EXPECT_EQ(title(), "Kestrane 2008.05.05*") << "no project yet, but unsaved all the same";
+    ui.answer(path("blink.Prj"));
+    choose("SaveAs1");
+    EXPECT_EQ(title(), named);
+    EXPECT_FALSE(window->isWindowModified());
+
+    const QString elsewhere = QDir(program.dir.path()).filePath("elsewhere") + QDir::separator();
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    auto* target = control<QLineEdit>(*window, "Target");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"processor", [&] { clickLine(control<QListWidget>(*window, "MicroBox"), 1); }},
+        {"fuse option", [&] { clickLine(control<QListWidget>(*window, "FuseBox"), 0); }},
+        {"drop-down list", [&] { pressKey(control(*window, "FormatBox"), Qt::Key_Down); }},
+        {"port menu", [&] { chooseMenuEntry(*window, "Comm31"); }},
+        {"switch", [&] { click(control(*window, "ProgWEEProm")); }},
+        {"fuse write tick", [&] { click(control(*window, "WrHFuse")); }},
+        {"typing the main file", [&] { QTest::keyClicks(target, "x"); }},
+        {"the main file's directory", [&] { ui.answer(elsewhere + target->text() + ".c"); doubleClick(target); }},
+        {"C file", [&] { ui.answer(QStringLiteral("/src/uart.c")); press(*window, "AddCBut"); }},
+        {"assembler file", [&] { ui.answer(QStringLiteral("/src/isr.s")); press(*window, "AddAsmBut"); }},
+        {"removed C file", [&] { press(*window, "DelCBut"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(title(), changed);
+        EXPECT_TRUE(choose("Save1"));
+        EXPECT_EQ(title(), named);
+    }
+
+    // Neither the include directories nor the makefile belong to the project; a change undone is none.
+    press(*window, "SpeedButton2");
+    press(*window, "BitBtn1");
+    click(control(*window, "ProgECC"));
+    click(control(*window, "ProgECC"));
+    EXPECT_EQ(title(), named);
+
+    // Loading another project, or the same one, clears the mark; New names the copy.
+    click(control(*window, "ProgECC"));
+    ui.answer(path("blink.Prj"));
+    choose("Load1");
+    EXPECT_EQ(title(), named);
+    click(control(*window, "ProgECC"));
+    ui.answer(path("copy"));
+    choose("New1");
+    EXPECT_EQ(title(), QString::fromUtf8("copy.Prj \u2014 Kestrane 2008.05.05"));
 }
 
 // A history entry loads the project it names, as Load does once the name is confirmed.

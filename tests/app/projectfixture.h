@@ -53,10 +53,10 @@ inline QStringList projectState(const TForm1& w)
     return state;
 }
 
-// The recent-project entries: the Project menu's entries after its four commands.
+// The recent-project entries: the six entries of the Project menu after its four commands.
 inline QList<QAction*> recentProjectEntries(const TForm1& w)
 {
-    return control<QMenu>(w, "Project1")->actions().mid(4);
+    return control<QMenu>(w, "Project1")->actions().mid(4, 6);
 }
 
 inline QStringList historyCaptions(const TForm1& w)
