@@ -32,8 +32,8 @@ std::vector<std::string> compiledCFiles(const Project& project)
     const std::string mainFile = project.target + ".c";
     const bool listed = std::any_of(files.begin(), files.end(),
                                     [&](const std::string& entry) { return cSourceFile(entry) == mainFile; });
-    const QString onDisk = QDir(QString::fromStdString(project.targetDirectory)).filePath(QString::fromStdString(mainFile));
-    if (!listed && QFileInfo(onDisk).isFile())
+    const QDir targetDirectory(QString::fromStdString(project.targetDirectory));
+    if (!listed && QFileInfo(targetDirectory.filePath(QString::fromStdString(mainFile))).isFile())
         files.insert(files.begin(), mainFile);
     return files;
 }
