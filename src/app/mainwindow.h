@@ -58,6 +58,7 @@ private:
     void LoadMicro();
     void ShowFuses();
     void FuseBoxClick();
+    void FactoryButClick();
 
     // source lists and the main C file
     void AddCButClick();
@@ -105,7 +106,7 @@ private:
     void SaveHistory();
     // The one reading of the controls into a project, and the one showing of a project in them.
     kestrane::Project projectFromControls() const;
-    void showProject(const kestrane::Project& project);
+    void showProject(const kestrane::Project& project, int microRow);
 
     UiServices& ui_;
     const QString programFilePath_;

@@ -36,3 +36,13 @@ void TForm1::FuseBoxClick()
     state_.fuses.click(programmer_->FuseBox->currentRow());
     ShowFuses();
 }
+
+void TForm1::FactoryButClick()
+{
+    // The button is disabled for a description without factory bytes.
+    const std::optional<kestrane::FuseBytes>& factory = state_.fuses.factoryBytes();
+    if (!factory)
+        throw std::runtime_error("The description of " + state_.fuses.microName() + " gives no factory settings.");
+    state_.fuses.setBytes(*factory);
+    ShowFuses();
+}

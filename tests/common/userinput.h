@@ -82,6 +82,15 @@ inline void pressKey(QWidget* widget, Qt::Key key)
     QApplication::processEvents();
 }
 
+// Types the text into the widget key by key, as a user does.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+    QApplication::processEvents();
+}
+
 inline QStringList linesOf(const QListWidget* list)
 {
     QStringList lines;
