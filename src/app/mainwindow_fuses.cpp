@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <optional>
 #include <stdexcept>
 
 void TForm1::MicroBoxClick()
@@ -42,7 +43,7 @@ void TForm1::FactoryButClick()
     // The button is disabled for a description without factory bytes.
     const std::optional<kestrane::FuseBytes>& factory = state_.fuses.factoryBytes();
     if (!factory)
-        throw std::runtime_error("The description of " + state_.fuses.microName() + " gives no factory settings.");
+        throw std::runtime_error("The loaded processor description gives no factory settings ([Factory]).");
     state_.fuses.setBytes(*factory);
     ShowFuses();
 }

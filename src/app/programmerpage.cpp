@@ -142,11 +142,13 @@ QLayout* ProgrammerPage::clockRow()
 {
     FactoryBut = named(new QPushButton(QStringLiteral("Factory"), this), "FactoryBut");
     FactoryBut->setToolTip(QStringLiteral("Set the fuse bytes to the vendor's factory values"));
+    FactoryBut->setEnabled(false);   // until a description with factory bytes is shown
     FCpuEdit = named(new QLineEdit(this), "FCpuEdit");
     FCpuEdit->setToolTip(CpuFrequencyHint);
     // Digits only, so the field can never carry make or shell text; the range is checked on use.
     FCpuEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), FCpuEdit));
     connect(FCpuEdit, &QLineEdit::textChanged, this, [this] { markCpuFrequency(); });
+    markCpuFrequency();
 
     auto* row = new QHBoxLayout;
     row->addWidget(FactoryBut);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -46,6 +47,8 @@ TEST_F(StartUp, NoDescriptionFiles)
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "");
     EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
     EXPECT_EQ(control<QLineEdit>(*window, "ExtFuseBin")->text(), "11111111");
+    EXPECT_FALSE(control<QPushButton>(*window, "FactoryBut")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(*window, "FCpuEdit")->placeholderText(), "8000000, the fuses fix no clock");
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "DatVersion");
     EXPECT_EQ(historyCaptions(*window).first(), "0) /p/a.Prj");   // read, but never moved
 }
