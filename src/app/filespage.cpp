@@ -68,7 +68,7 @@ QLayout* FilesPage::secondColumn()
     Target->setToolTip(QStringLiteral(
         "The Main C file.\n"
         "Its name is the makefile's TARGET: the program is built as name.elf and name.hex,\n"
-        "which \"make program\" writes to the chip. List it under C Files too, so that it is compiled.\n"
+        "which \"make program\" writes to the chip. It is compiled even when C Files doesn't list it.\n"
         "Its directory is where Save MakeFile offers to save the makefile.\n"
         "Double-click, or press F4, to choose it."));
     CCodeBox = named(new QListWidget(this), "CCodeBox");

@@ -111,6 +111,7 @@ void TForm1::connectHandlers()
             guard([this] { MicroBoxClick(); });
     });
     connect(programmer_->FuseBox, &QListWidget::itemClicked, this, run(&TForm1::FuseBoxClick));
+    connect(programmer_->FactoryBut, &QPushButton::clicked, this, run(&TForm1::FactoryButClick));
     connect(files_->Target, &TargetEdit::chooseRequested, this, run(&TForm1::TargetDblClick));
     connect(files_->AddCBut, &QToolButton::clicked, this, run(&TForm1::AddCButClick));
     connect(files_->DelCBut, &QToolButton::clicked, this, run(&TForm1::DelCButClick));

@@ -60,6 +60,7 @@ private:
     void LoadMicro();
     void ShowFuses();
     void FuseBoxClick();
+    void FactoryButClick();
 
     // source lists and the main C file
     void AddCButClick();
@@ -109,7 +110,7 @@ private:
     void SaveHistory();
     // The one reading of the controls into a project, and the one showing of a project in them.
     kestrane::Project projectFromControls() const;
-    void showProject(const kestrane::Project& project);
+    void showProject(const kestrane::Project& project, int microRow);
     // The title names the project file; its "[*]" mark shows while the controls differ from the
     // project as last loaded or saved.
     void showTitle();

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <optional>
 #include <stdexcept>
 
 void TForm1::MicroBoxClick()
@@ -38,5 +39,15 @@ void TForm1::ShowFuses()
 void TForm1::FuseBoxClick()
 {
     state_.fuses.click(programmer_->FuseBox->currentRow());
+    ShowFuses();
+}
+
+void TForm1::FactoryButClick()
+{
+    // The button is disabled for a description without factory bytes.
+    const std::optional<kestrane::FuseBytes>& factory = state_.fuses.factoryBytes();
+    if (!factory)
+        throw std::runtime_error("The loaded processor description gives no factory settings ([Factory]).");
+    state_.fuses.setBytes(*factory);
     ShowFuses();
 }

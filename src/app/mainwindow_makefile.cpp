@@ -3,7 +3,6 @@
 
 #include "app/directorybrowser.h"
 #include "app/filespage.h"
-#include "app/listboxes.h"
 #include "app/makefilepage.h"
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
@@ -22,7 +21,7 @@ void TForm1::MakeMakefile()
 {
     makefile_->MakeEdit->clear();
     const kestrane::MakefileSettings settings =
-        kestrane::makefileSettings(projectFromControls(), state_.fuses.microName(), entriesOf(files_->EDirBox));
+        kestrane::makefileSettings(projectFromControls(), state_.fuses.description());
     makefile_->showMakefile(kestrane::generateMakefile(settings));
 }
 

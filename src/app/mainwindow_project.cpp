@@ -8,7 +8,9 @@
 #include "app/programmerpage.h"
 #include "app/recentprojectsmenu.h"
 #include "app/targetedit.h"
+#include "ini/wholefile.h"
 #include "project/choices.h"
+#include "project/processorchoice.h"
 #include "project/project.h"
 #include "version.h"
 
@@ -16,8 +18,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+
+#include <stdexcept>
 
 namespace {
 
@@ -77,13 +82,21 @@ void TForm1::MyReloadHandler(int slot)
     LoadProject(path);
 }
 
+// A processor name that the list lacks is reported once the load has gone on as for a position
+// that names no entry.
 void TForm1::LoadProject(const std::string& fileName)
 {
     showTitle();
-    showProject(kestrane::loadProjectFile(fileName));
+    const kestrane::Project project = kestrane::loadProjectFile(fileName);
+    const kestrane::ProcessorChoice processor = kestrane::chooseProcessor(project, entriesOf(files_->MicroBox));
+    showProject(project, processor.position);
     UpdateHistory();
     QCoreApplication::processEvents();
     ShowFuses();
+    if (!processor.missingName.empty())
+        throw std::runtime_error("Project " + kestrane::nativePath(fileName) + " names the processor "
+                                 + processor.missingName + ", which has no description in "
+                                 + kestrane::nativePath(state_.files.appDir) + "; the first processor is selected.");
 }
 
 void TForm1::SaveProject(const std::string& fileName)
@@ -119,6 +132,8 @@ kestrane::Project TForm1::projectFromControls() const
 {
     kestrane::Project project;
     project.microBox = selectedRow(files_->MicroBox);
+    if (project.microBox >= 0)
+        project.microName = files_->MicroBox->item(project.microBox)->text().toStdString();
     project.format = files_->FormatBox->currentIndex();
     project.optimize = files_->OptimizeBox->currentIndex();
     project.cStandard = files_->CStdBox->currentIndex();
@@ -126,8 +141,10 @@ kestrane::Project TForm1::projectFromControls() const
     project.port = programmer_->PortBox->currentIndex();
     project.target = files_->Target->text().toStdString();
     project.targetDirectory = state_.targetDir;
+    project.cpuFrequency = programmer_->FCpuEdit->text().toStdString();
     project.cFiles = entriesOf(files_->CCodeBox);
     project.asmFiles = entriesOf(files_->ACodeBox);
+    project.includeDirs = entriesOf(files_->EDirBox);
     project.writeFlash = programmer_->ProgWFlash->isChecked();
     project.writeEeprom = programmer_->ProgWEEProm->isChecked();
     project.runAfterProgramming = programmer_->ProgNoReset->isChecked();
@@ -141,12 +158,13 @@ kestrane::Project TForm1::projectFromControls() const
 }
 
 // The project goes into the controls in a fixed order: a step that fails (no processor to load,
-// a directory that is gone) leaves the earlier steps applied.
-void TForm1::showProject(const kestrane::Project& project)
+// a directory that is gone) leaves the earlier steps applied. microRow: the processor's row as
+// chooseProcessor() finds it.
+void TForm1::showProject(const kestrane::Project& project, int microRow)
 {
     {
         const QSignalBlocker quiet(files_->MicroBox);   // the load below is the one this step asks for
-        selectRow(files_->MicroBox, kestrane::appliedPosition(project.microBox, files_->MicroBox->count()));
+        selectRow(files_->MicroBox, microRow);
     }
     LoadMicro();
 
@@ -158,6 +176,7 @@ void TForm1::showProject(const kestrane::Project& project)
 
     files_->Target->setText(QString::fromStdString(project.target));
     state_.targetDir = project.targetDirectory;
+    programmer_->FCpuEdit->setText(QString::fromStdString(project.cpuFrequency));
 
     programmer_->ProgWFlash->setChecked(project.writeFlash);
     programmer_->ProgWEEProm->setChecked(project.writeEeprom);
@@ -171,6 +190,8 @@ void TForm1::showProject(const kestrane::Project& project)
 
     fillList(files_->CCodeBox, project.cFiles);
     fillList(files_->ACodeBox, project.asmFiles);
+    if (project.includeDirs)
+        fillList(files_->EDirBox, *project.includeDirs);
     // The fuse list and displays show the bytes just read before anything further can fail (a
     // directory that is gone, as a project from another system names).
     ShowFuses();

@@ -130,8 +130,9 @@ std::string includeDirectories(const std::vector<std::string>& directories)
 
 void replaceAssignments(std::vector<std::string>& lines, const MakefileSettings& s)
 {
-    const std::array<std::pair<std::string_view, std::string>, 6> replacements{{
+    const std::array<std::pair<std::string_view, std::string>, 7> replacements{{
         {"MCU =", "MCU = " + oneLine(s.microName)},
+        {"F_CPU =", "F_CPU = " + std::to_string(s.cpuFrequency)},
         {"FORMAT =", "FORMAT = " + oneLine(s.format)},
         {"TARGET =", "TARGET = " + oneLine(s.target)},
         {"CSTANDARD =", "CSTANDARD = -std=" + oneLine(s.cStandard)},

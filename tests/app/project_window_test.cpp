@@ -16,19 +16,18 @@ const QStringList defaults = {
     "MicroBox=0", "Format=0", "Optimize=0", "CStd=0", "Programmer=0", "Port=0", "Target=", "TargDir=/",
     "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0", "ProgAVer=0", "ProgIVerbos=0",
     "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
-    "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=", "ACodeBox="};
+    "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=", "ACodeBox=", "F_CPU=",
+    "EDirBox="};
 
 TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
 {
     open();
     changeEverything();
-    ASSERT_TRUE(QDir(program.dir.path()).mkdir("extra-include"));
-    control<DirectoryBrowser>(*window, "DirectoryListBox1")->setCurrentDirectory(path("extra-include"));
-    press(*window, "SpeedButton2");
     const QStringList includeDirs = linesOf(control<QListWidget>(*window, "EDirBox"));
-    ASSERT_EQ(includeDirs, QStringList{QDir::toNativeSeparators(path("extra-include"))});
+    ASSERT_EQ(includeDirs, QStringList{QDir::toNativeSeparators(program.dir.path())});
     const QStringList saved = projectState(*window);
     EXPECT_EQ(saved.mid(18, 5), QStringList({"Fuse 0=217", "Fuse 1=225", "Fuse 2=63", "Fuse 3=253", "Fuse 4=0"}));
+    EXPECT_EQ(saved.mid(25), QStringList({"F_CPU=16000000", "EDirBox=" + includeDirs.join('|')}));
 
     const QString project = path("blink.Prj");
     ui.answer(project);
@@ -39,7 +38,9 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     ui.answer(path("missing.Prj"));
     choose("Load1");
     EXPECT_EQ(ui.dialogs.back().fileName, project) << "the open dialog offers the file saved";
-    EXPECT_EQ(projectState(*window), defaults);
+    QStringList defaultsKeepingIncludeDirs = defaults;   // a file without IncDir keys leaves the list alone
+    defaultsKeepingIncludeDirs.last() = "EDirBox=" + includeDirs.join('|');
+    EXPECT_EQ(projectState(*window), defaultsKeepingIncludeDirs);
 
     ui.answer(project);
     choose("Load1");
@@ -51,8 +52,10 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     EXPECT_EQ(control<QLineEdit>(*window, "BootFuseBin")->text(), "00111111");
     EXPECT_EQ(control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory(),
               QDir::toNativeSeparators(program.dir.path()));
-    EXPECT_EQ(linesOf(control<QListWidget>(*window, "EDirBox")), includeDirs);
-    EXPECT_FALSE(readFile(project).contains("extra-include"));
+    const QByteArray file = readFile(project);
+    for (const QByteArray& line : {QByteArray("MicroBox=1\nMicroName=beta\n"), QByteArray("\nF_CPU=16000000\n"),
+                                   "\nIncDir 0=" + includeDirs.first().toUtf8() + "\n"})
+        EXPECT_TRUE(file.contains(line)) << line.toStdString() << " not in\n" << file.toStdString();
 
     ui.answer(std::nullopt);
     choose("SaveAs1");
@@ -267,6 +270,7 @@ TEST_F(ProjectWindow, TitleNamesTheProjectAndMarksEveryUnsavedChange)
         {"C file", [&] { ui.answer(QStringLiteral("/src/uart.c")); press(*window, "AddCBut"); }},
         {"assembler file", [&] { ui.answer(QStringLiteral("/src/isr.s")); press(*window, "AddAsmBut"); }},
         {"removed C file", [&] { press(*window, "DelCBut"); }},
+        {"include directory", [&] { press(*window, "SpeedButton2"); }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
@@ -277,8 +281,7 @@ TEST_F(ProjectWindow, TitleNamesTheProjectAndMarksEveryUnsavedChange)
         EXPECT_EQ(title(), named);
     }
 
-    // Neither the include directories nor the makefile belong to the project; a change undone is none.
-    press(*window, "SpeedButton2");
+    // The makefile doesn't belong to the project; a change undone is none.
     press(*window, "BitBtn1");
     click(control(*window, "ProgECC"));
     click(control(*window, "ProgECC"));
@@ -343,3 +346,73 @@ TEST_F(ProjectWindow, EmptyHistoryEntryAsksAsLoadDoes)
 }
 
 } // namespace
+
+// A project names its processor, so a description added later that sorts before it changes
+// nothing: neither for the project nor for the window's state kept in Settings.ini.
+TEST_F(ProjectWindow, ProcessorSurvivesADescriptionThatSortsEarlier)
+{
+    open();
+    clickLine(control<QListWidget>(*window, "MicroBox"), 1);
+    const QString project = path("beta.Prj");
+    ui.answer(project);
+    ASSERT_TRUE(choose("SaveAs1"));
+    ASSERT_TRUE(window->close());
+    window.reset();
+
+    program.write("aardvark.dat", tinyDescription("aardvark"));
+    open();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    auto* microBox = control<QListWidget>(*window, "MicroBox");
+    ASSERT_EQ(linesOf(microBox), QStringList({"aardvark", "alpha", "beta"}));
+    EXPECT_EQ(microBox->currentItem()->text(), "beta");
+    clickLine(microBox, 0);
+    ui.answer(project);
+    EXPECT_TRUE(choose("Load1"));
+    EXPECT_EQ(microBox->currentItem()->text(), "beta");
+    EXPECT_EQ(window->state().fuses.microName(), "beta");
+    EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
+}
+
+// A name the list lacks is reported, and the load goes on as for a position that names no entry.
+TEST_F(ProjectWindow, ProcessorNameTheListLacks)
+{
+    program.write("gone.Prj", "[Settings]\nMicroBox=1\nMicroName=gamma\nTarget=kept\n[Fuses]\n1=7\n");
+    open();
+    ui.answer(path("gone.Prj"));
+    EXPECT_FALSE(choose("Load1"));
+    EXPECT_EQ(ui.errors,
+              QStringList{"Project " + QDir::toNativeSeparators(path("gone.Prj"))
+                          + " names the processor gamma, which has no description in "
+                          + QDir::toNativeSeparators(program.path()) + "; the first processor is selected."});
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), 0);
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "kept");
+    EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "7");
+    EXPECT_EQ(pastProjects(*window).first(), path("gone.Prj"));
+}
+
+// A file from before the processor's name, the include directories and F_CPU were stored loads
+// as it did: the position chooses, the include directories stay, F_CPU comes from the fuses.
+TEST_F(ProjectWindow, OlderProjectFileLoadsAsBefore)
+{
+    program.write("old.Prj", "[Settings]\nMicroBox=1\nTarget=old\nCCode 0=uart\n");
+    open();
+    auto* includeDirs = control<QListWidget>(*window, "EDirBox");
+    includeDirs->addItem("/opt/include");
+    auto* cpuFrequency = control<QLineEdit>(*window, "FCpuEdit");
+    typeText(cpuFrequency, "20000000");
+
+    ui.answer(path("old.Prj"));
+    EXPECT_TRUE(choose("Load1"));
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentItem()->text(), "beta");
+    EXPECT_EQ(linesOf(includeDirs), QStringList{"/opt/include"});
+    EXPECT_EQ(cpuFrequency->text(), "");
+
+    // Once saved, the file holds them, and an emptied list comes back empty.
+    includeDirs->clear();
+    EXPECT_TRUE(choose("Save1"));
+    includeDirs->addItem("/elsewhere");
+    ui.answer(path("old.Prj"));
+    EXPECT_TRUE(choose("Load1"));
+    EXPECT_EQ(includeDirs->count(), 0);
+    EXPECT_TRUE(readFile(path("old.Prj")).contains("MicroName=beta\n"));
+}

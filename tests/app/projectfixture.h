@@ -49,7 +49,9 @@ inline QStringList projectState(const TForm1& w)
         state << "Fuse " + QString::number(i) + "="
                      + QString::number(w.state().fuses.bytes()[static_cast<std::size_t>(i)]);
     state << "CCodeBox=" + linesOf(control<QListWidget>(w, "CCodeBox")).join('|')
-          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|');
+          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|')
+          << "F_CPU=" + control<QLineEdit>(w, "FCpuEdit")->text()
+          << "EDirBox=" + linesOf(control<QListWidget>(w, "EDirBox")).join('|');
     return state;
 }
 
@@ -105,6 +107,9 @@ protected:
         }
         ui.answer(QStringLiteral("/src/isr.s"));
         press(*window, "AddAsmBut");
+        control<DirectoryBrowser>(*window, "DirectoryListBox1")->setCurrentDirectory(program.dir.path());
+        press(*window, "SpeedButton2");
+        typeText(control(*window, "FCpuEdit"), QStringLiteral("16000000"));
     }
 
     // The project menu's command, as the user chooses it; true when it showed no error.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
                            "TargDir=/", "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
                            "ProgAVer=0", "ProgIVerbos=0", "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
                            "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=",
-                           "ACodeBox="}));
+                           "ACodeBox=", "F_CPU=", "EDirBox="}));
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
     EXPECT_TRUE(window->state().projectFileName.empty());
     EXPECT_EQ(window->state().files.appDir, program.path().toStdString());
@@ -47,6 +48,8 @@ TEST_F(StartUp, NoDescriptionFiles)
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "");
     EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
     EXPECT_EQ(control<QLineEdit>(*window, "ExtFuseBin")->text(), "11111111");
+    EXPECT_FALSE(control<QPushButton>(*window, "FactoryBut")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(*window, "FCpuEdit")->placeholderText(), "8000000, the fuses fix no clock");
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "DatVersion");
     EXPECT_EQ(historyCaptions(*window).first(), "0) /p/a.Prj");   // read, but never moved
 }

@@ -91,6 +91,14 @@ inline void typeKeys(QWidget* window, const QKeySequence& keys)
         throw std::runtime_error("the window did not become active");
     QWidget* focus = QApplication::focusWidget();
     QTest::keySequence(focus ? focus : window, keys);
+}
+
+// Types the text into the widget key by key, as a user does.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
     QApplication::processEvents();
 }
 
