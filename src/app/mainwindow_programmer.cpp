@@ -3,10 +3,14 @@
 
 #include "app/aboutform.h"
 #include "app/bottompanel.h"
+#include "app/filesystemreasons.h"
 #include "app/programmerpage.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+
+#include <stdexcept>
 
 namespace {
 
@@ -28,12 +32,26 @@ void TForm1::BitBtn2Click()
 {
     // Only the sp12 programmer has a wiring picture; every other choice gets the "none" picture.
     const bool sp12 = programmer_->ProgrammerBox->currentText().toUpper() == QStringLiteral("SP12");
-    ui_.openWithShell(QString::fromStdString(state_.files.appDir + (sp12 ? "SP12.gif" : "NA.gif")));
+    const QString picture = QString::fromStdString(state_.files.appDir + (sp12 ? "SP12.gif" : "NA.gif"));
+    // The desktop's viewer would fail out of sight.
+    if (const std::string reason = whyNoFile(picture); !reason.empty())
+        throw std::runtime_error("Cannot open " + QDir::toNativeSeparators(picture).toStdString() + ": " + reason);
+    openOnDesktop(picture);
 }
 
 void TForm1::SiteLabelClick()
 {
-    ui_.openWithShell(bottom_->SiteLabel->text());
+    openOnDesktop(bottom_->SiteLabel->text());
+}
+
+void TForm1::openOnDesktop(const QString& pathOrAddress)
+{
+    if (ui_.openWithShell(pathOrAddress))
+        return;
+    const QString shown = pathOrAddress.contains(QStringLiteral("://")) ? pathOrAddress
+                                                                          : QDir::toNativeSeparators(pathOrAddress);
+    throw std::runtime_error("Cannot open " + shown.toStdString()
+                             + ": the desktop has no program to open it (on Linux, xdg-open from xdg-utils)");
 }
 
 void TForm1::About1Click()

@@ -3,6 +3,7 @@
 #include "micro/fusepicker.h"
 #include "project/appfiles.h"
 #include "project/history.h"
+#include "project/project.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct WindowState {
     // Whether "Settings.ini" has been read into the window. Until it has, the window holds no state
     // worth writing over it.
     bool settingsLoaded = false;
+    // The project as the window last loaded or saved it: while the controls show another, the
+    // window has unsaved changes.
+    kestrane::Project storedProject;
 
     void loadHistory();
     // Merges this window's moves into "History.Lst" as it is now (other windows may have written

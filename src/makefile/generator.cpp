@@ -123,8 +123,9 @@ std::string includeDirectories(const std::vector<std::string>& directories)
 
 void replaceAssignments(std::vector<std::string>& lines, const MakefileSettings& s)
 {
-    const std::array<std::pair<std::string_view, std::string>, 6> replacements{{
+    const std::array<std::pair<std::string_view, std::string>, 7> replacements{{
         {"MCU =", "MCU = " + s.microName},
+        {"F_CPU =", "F_CPU = " + std::to_string(s.cpuFrequency)},
         {"FORMAT =", "FORMAT = " + s.format},
         {"TARGET =", "TARGET = " + s.target},
         {"CSTANDARD =", "CSTANDARD = -std=" + s.cStandard},

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "micro/description.h"
+#include "makefile/cpufrequency.h"
 #include "micro/fusebytes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct MakefileSettings {
     std::string target;        // main C file as the Target edit holds it
     std::string cStandard;     // "gnu99", ...
     std::string optimize;      // "s", "0", ...
+    std::uint32_t cpuFrequency = DefaultCpuFrequency;   // F_CPU in Hz
     std::vector<std::string> includeDirs;
     std::vector<std::string> cFiles;     // list entries, whose suffix the makefile gives back
     std::vector<std::string> asmFiles;

@@ -176,6 +176,49 @@ TEST_F(MakefileWindow, SaveWithAnEmptyViewSaysToCreateTheMakefileFirst)
     EXPECT_EQ(readFile(path), mine);
 }
 
+// Save MakeFile offers "makefile" beside the main C file, wherever the browser was left; without a
+// main file's directory, in the browser's.
+TEST_F(MakefileWindow, SaveOffersTheMakefileBesideTheMainFile)
+{
+    const QString project = program.path() + QStringLiteral("blink") + QDir::separator();
+    ASSERT_TRUE(QDir().mkpath(project));
+    ui.answer(project + QStringLiteral("blink.c"));
+    doubleClick(control(*window, "Target"));
+    auto* browser = control<DirectoryBrowser>(*window, "DirectoryListBox1");
+    browser->setCurrentDirectory(QDir::rootPath());
+    press(*window, "BitBtn1");
+    press(*window, "BitBtn3");   // cancelled
+    ASSERT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_EQ(ui.dialogs[1].initialDirectory, project);
+    EXPECT_EQ(ui.dialogs[1].fileName, project + QStringLiteral("makefile"));
+
+    program.write("empty.Prj", "[Settings]\nTargDir=\n");
+    ui.answer(program.path() + QStringLiteral("empty.Prj"));
+    chooseMenuEntry(*window, "Load1");
+    press(*window, "BitBtn3");   // cancelled
+    EXPECT_EQ(ui.dialogs.back().initialDirectory, browser->currentDirectory());
+    EXPECT_EQ(QDir::cleanPath(ui.dialogs.back().fileName), QDir::rootPath() + QStringLiteral("makefile"));
+}
+
+// Replacing a file asks first, naming it; "No" writes nothing.
+TEST_F(MakefileWindow, SaveAsksBeforeReplacingAFile)
+{
+    const QString path = program.path() + QStringLiteral("makefile");
+    writeFile(path, "all:\n\techo mine\n");
+    press(*window, "BitBtn1");
+    ui.answer(path);
+    press(*window, "BitBtn3");
+    EXPECT_EQ(ui.questions, QStringList{"The file " + QDir::toNativeSeparators(path) + " already exists. Replace it?"});
+    EXPECT_EQ(readFile(path), "all:\n\techo mine\n");
+
+    ui.yesNoAnswer = true;
+    ui.answer(path);
+    press(*window, "BitBtn3");
+    EXPECT_EQ(ui.questions.size(), 2);
+    EXPECT_TRUE(readFile(path).startsWith("# Hey Emacs")) << readFile(path).left(80).toStdString();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)
 {
     press(*window, "BitBtn1");

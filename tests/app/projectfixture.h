@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 
 inline QByteArray tinyDescription(const QByteArray& name)
 {
@@ -46,6 +47,19 @@ inline QByteArray projectFromWindows(const QByteArray& targetDirectory)
            "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
 }
 
+// A project file as it was before this version added its keys: the lines of "MicroName", "F_CPU" and
+// "IncDir N" are taken out, every other line is left as it is.
+inline QByteArray withoutAddedKeys(const QByteArray& file)
+{
+    static const QRegularExpression added(QStringLiteral("^(MicroName|F_CPU|IncDir \\d+)="));
+    QByteArray kept;
+    for (const QByteArray& line : file.split('\n'))
+        if (!added.match(QString::fromLatin1(line)).hasMatch())
+            kept += line + '\n';
+    kept.chop(1);
+    return kept;
+}
+
 // What a project file holds, one "name=value" line each, so that a difference reads plainly.
 inline QStringList projectState(const TForm1& w)
 {
@@ -62,14 +76,16 @@ inline QStringList projectState(const TForm1& w)
         state << "Fuse " + QString::number(i) + "="
                      + QString::number(w.state().fuses.bytes()[static_cast<std::size_t>(i)]);
     state << "CCodeBox=" + linesOf(control<QListWidget>(w, "CCodeBox")).join('|')
-          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|');
+          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|')
+          << "F_CPU=" + control<QLineEdit>(w, "FCpuEdit")->text()
+          << "EDirBox=" + linesOf(control<QListWidget>(w, "EDirBox")).join('|');
     return state;
 }
 
-// The recent-project entries: the Project menu's entries after its four commands.
+// The recent-project entries: the six entries of the Project menu after its four commands.
 inline QList<QAction*> recentProjectEntries(const TForm1& w)
 {
-    return control<QMenu>(w, "Project1")->actions().mid(4);
+    return control<QMenu>(w, "Project1")->actions().mid(4, 6);
 }
 
 inline QStringList historyCaptions(const TForm1& w)
@@ -118,6 +134,9 @@ protected:
         }
         ui.answer(QStringLiteral("/src/isr.s"));
         press(*window, "AddAsmBut");
+        control<DirectoryBrowser>(*window, "DirectoryListBox1")->setCurrentDirectory(program.dir.path());
+        press(*window, "SpeedButton2");
+        typeText(control(*window, "FCpuEdit"), QStringLiteral("16000000"));
     }
 
     // The project menu's command, as the user chooses it; true when it showed no error.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <functional>
 
@@ -27,7 +28,7 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
                            "TargDir=/", "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
                            "ProgAVer=0", "ProgIVerbos=0", "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
                            "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=",
-                           "ACodeBox="}));
+                           "ACodeBox=", "F_CPU=", "EDirBox="}));
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
     EXPECT_TRUE(window->state().projectFileName.empty());
     EXPECT_EQ(window->state().files.appDir, program.path().toStdString());
@@ -44,7 +45,8 @@ TEST_F(StartUp, NoDescriptionFiles)
     program.write("Settings.ini", "[Settings]\nFormat=2\nTarget=never read\n");
     program.write("History.Lst", "[Past Projects]\n0=/p/a.Prj\n");
     open();
-    EXPECT_EQ(ui.errors.size(), 1);
+    EXPECT_EQ(ui.errors, QStringList{"No processor can be loaded: there is no processor description (.dat file) in "
+                                     + QDir::toNativeSeparators(program.path())});
     EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->count(), 0);
     for (const char* name : DropDownLists)
         EXPECT_EQ(control<QComboBox>(*window, name)->currentIndex(), -1) << name;
@@ -52,6 +54,8 @@ TEST_F(StartUp, NoDescriptionFiles)
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "");
     EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
     EXPECT_EQ(control<QLineEdit>(*window, "ExtFuseBin")->text(), "11111111");
+    EXPECT_FALSE(control<QPushButton>(*window, "FactoryBut")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(*window, "FCpuEdit")->placeholderText(), "8000000, the fuses fix no clock");
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "DatVersion");
     EXPECT_EQ(historyCaptions(*window).first(), "0) /p/a.Prj");   // read, but never moved
 }
@@ -159,7 +163,7 @@ TEST_F(StartUp, FilesFromWindowsComeBackByteForByte)
 
     ASSERT_TRUE(window->close());
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    EXPECT_EQ(readFile(path("Settings.ini")), settings);
+    EXPECT_EQ(withoutAddedKeys(readFile(path("Settings.ini"))), settings);
     EXPECT_EQ(readFile(path("History.Lst")), history);
 }
 

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using kestrane::IniFile;
 using kestrane::Project;
@@ -32,6 +35,7 @@ Project everyKeySet()
 {
     Project p;
     p.microBox = 2;
+    p.microName = "ATtiny85";
     p.format = 1;
     p.optimize = 4;
     p.cStandard = 3;
@@ -39,8 +43,10 @@ Project everyKeySet()
     p.port = -1;
     p.target = "main";
     p.targetDirectory = "/home/me/blink/";
+    p.cpuFrequency = "1000000";
     p.cFiles = {"uart", "timer"};
     p.asmFiles = {"isr"};
+    p.includeDirs = {{"/home/me/blink/include", "../lib"}};
     p.writeFlash = p.writeEeprom = p.runAfterProgramming = true;
     p.enableCycleCounter = p.disableAutoVerify = p.increaseVerbosity = true;
     p.writeFuses = {true, true, true, true};
@@ -56,9 +62,10 @@ TEST(ProjectFile, RoundTripThroughARealFileInTheFileOrder)
     kestrane::saveProjectFile(path.toStdString(), saved);
 
     EXPECT_EQ(readBytes(path), "[Settings]\n"
-                               "MicroBox=2\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\nPort=-1\n"
-                               "Target=main\nTargDir=/home/me/blink/\n"
+                               "MicroBox=2\nMicroName=ATtiny85\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\n"
+                               "Port=-1\nTarget=main\nTargDir=/home/me/blink/\nF_CPU=1000000\n"
                                "CCode 0=uart\nCCode 1=timer\nACode 0=isr\n"
+                               "IncDir 0=/home/me/blink/include\nIncDir 1=../lib\n"
                                "[Prog]\n"
                                "Prog_Flash=1\nProg_EEProm=1\nRun_After_Prog=1\nEnable_Cycle_Counter=1\n"
                                "Disable_Auto_Verify=1\nIncreace_Verbosity=1\n"
@@ -93,6 +100,29 @@ TEST(ProjectFile, SomeKeysInAnyLetterCase)
     expected.writeFlash = true;
     expected.fuses[1] = 7;
     EXPECT_EQ(p, expected);
+}
+
+// Files from before include directories were stored have none of their keys: the reader says
+// so, and the window then keeps its list. An empty list is stored as one empty key.
+TEST(ProjectFile, IncludeDirectoriesStoredOrNot)
+{
+    using Dirs = std::optional<std::vector<std::string>>;
+    const std::pair<const char*, Dirs> cases[] = {
+        {"[Settings]\nCCode 0=main\n", std::nullopt},
+        {"[Settings]\nIncDir 0=\n", std::vector<std::string>{}},
+        {"[Settings]\nIncDir 7=b\nIncDir 3=a\nIncDir 4=\nIncDir 256=never\n", std::vector<std::string>{"a", "b"}},
+        {"[Settings]\nIncDir 256=never\n", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(kestrane::readProject(IniFile::fromText(text)).includeDirs, expected) << text;
+
+    for (const Dirs& dirs : {Dirs{}, Dirs{std::vector<std::string>{}}, Dirs{{"inc"}}}) {
+        IniFile ini = IniFile::fromText("[Settings]\nIncDir 0=old\nIncDir 1=older\nIncDir 2=oldest\n");
+        Project p;
+        p.includeDirs = dirs;
+        kestrane::writeProject(ini, p);
+        EXPECT_EQ(kestrane::readProject(ini).includeDirs, dirs) << ini.toText();
+    }
 }
 
 TEST(ProjectFile, FuseBytesKeepTheLowEightBits)
@@ -155,7 +185,11 @@ TEST(ProjectFile, AnUnchangedProjectFromWindowsIsSavedByteForByte)
     EXPECT_EQ(p.targetDirectory, "C:\\M\xC3\xBCller\\");
     EXPECT_EQ(p.cFiles, (std::vector<std::string>{"Z\xC3\xA4hler", "\xE2\x80\x9E" "Anf\xC3\xBChrung\xE2\x80\x9C"}));
     kestrane::saveProjectFile(path.toStdString(), p);
-    EXPECT_EQ(readBytes(path), windows);
+    // Every line comes back as it was; only the keys this version adds join the end of their section.
+    std::string expected = windows;
+    const std::string lastSettingsLine = "ACode 0=isr\r\n";
+    expected.insert(expected.find(lastSettingsLine) + lastSettingsLine.size(), "MicroName=\r\nF_CPU=\r\n");
+    EXPECT_EQ(readBytes(path), expected);
 }
 
 TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
@@ -183,3 +217,17 @@ TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
 }
 
 } // namespace
+
+TEST(ProjectFile, ANameWithoutExtensionGetsPrj)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann/blink", "/home/ann/blink.Prj"},
+        {"/home/ann/blink.Prj", "/home/ann/blink.Prj"},
+        {"/home/ann/blink.v2", "/home/ann/blink.v2"},       // an extension of the user's own
+        {"/home/ann.d/blink", "/home/ann.d/blink.Prj"},     // a dot in the directory is no extension
+        {"/home/ann/.blink", "/home/ann/.blink"},           // a hidden name, as Qt's dialog leaves it
+        {"blink", "blink.Prj"},
+    };
+    for (const auto& [typed, saved] : cases)
+        EXPECT_EQ(kestrane::withProjectExtension(typed), saved) << typed;
+}
