@@ -3,6 +3,7 @@
 #include "app/controlbuilders.h"
 #include "app/portcombobox.h"
 #include "app/programmercombobox.h"
+#include "makefile/cpufrequency.h"
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
 #include "project/avrdudeprogrammers.h"
@@ -16,12 +17,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <stdexcept>
 
 namespace {
 
 // The designer names of a byte's row.
 struct RowNames {
     const char* decimal;
+    const char* hex;
     const char* binary;
     const char* write;
 };
@@ -29,19 +34,29 @@ struct RowNames {
 RowNames rowNames(kestrane::FuseByteIndex byte)
 {
     switch (byte) {
-    case kestrane::FuseHigh: return {"HighFuse", "HighFuseBin", "WrHFuse"};
-    case kestrane::FuseLow: return {"LowFuse", "LowFuseBin", "WrLFuse"};
-    case kestrane::FuseExt: return {"ExtFuse", "ExtFuseBin", "WrEFuse"};
+    case kestrane::FuseHigh: return {"HighFuse", "HighFuseHex", "HighFuseBin", "WrHFuse"};
+    case kestrane::FuseLow: return {"LowFuse", "LowFuseHex", "LowFuseBin", "WrLFuse"};
+    case kestrane::FuseExt: return {"ExtFuse", "ExtFuseHex", "ExtFuseBin", "WrEFuse"};
     case kestrane::FuseBoot:
     case kestrane::FuseSpare: break;
     }
-    return {"BootFuse", "BootFuseBin", "WrBFuse"};
+    return {"BootFuse", "BootFuseHex", "BootFuseBin", "WrBFuse"};
 }
 
+QString hexText(std::uint8_t value)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+const QString CpuFrequencyHint = QStringLiteral("F_CPU in Hz; empty: the clock the fuses select");
+
+// Wide enough for the widest text it shows, which is the one it starts with.
 QLineEdit* fuseDisplay(const char* designerName, const QString& text, QWidget* parent)
 {
     auto* edit = named(new QLineEdit(text, parent), designerName);
     edit->setReadOnly(true);
+    const int margins = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(text) + margins);
     return edit;
 }
 
@@ -59,6 +74,7 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addWidget(programmerGroup());
     left->addLayout(fuseRows());
+    left->addLayout(clockRow());
     left->addStretch();
 
     FuseBox = named(new QListWidget(this), "FuseBox");
@@ -169,15 +185,59 @@ QLayout* ProgrammerPage::fuseRows()
         const RowNames names = rowNames(byte);
         FuseRow& row = fuseRows_.at(byte);
         row.decimal = fuseDisplay(names.decimal, QStringLiteral("255"), this);
+        row.hex = fuseDisplay(names.hex, hexText(0xFF), this);
         row.binary = fuseDisplay(names.binary, QStringLiteral("11111111"), this);
         row.write = named(new QCheckBox(QStringLiteral("Write"), this), names.write);
         grid->addWidget(caption(latin1(kestrane::fuseByte(byte).caption), this, true), line, 0);
         grid->addWidget(row.decimal, line, 1);
-        grid->addWidget(row.binary, line, 2);
-        grid->addWidget(row.write, line, 3);
+        grid->addWidget(row.hex, line, 2);
+        grid->addWidget(row.binary, line, 3);
+        grid->addWidget(row.write, line, 4);
         ++line;
     }
     return grid;
+}
+
+QLayout* ProgrammerPage::clockRow()
+{
+    FactoryBut = named(new QPushButton(QStringLiteral("Factory"), this), "FactoryBut");
+    FactoryBut->setToolTip(QStringLiteral("Set the fuse bytes to the vendor's factory values"));
+    FactoryBut->setEnabled(false);   // until a description with factory bytes is shown
+    FCpuEdit = named(new QLineEdit(this), "FCpuEdit");
+    FCpuEdit->setToolTip(CpuFrequencyHint);
+    // Digits only, so the field can never carry make or shell text; the range is checked on use.
+    FCpuEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), FCpuEdit));
+    connect(FCpuEdit, &QLineEdit::textChanged, this, [this] { markCpuFrequency(); });
+    markCpuFrequency();
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(FactoryBut);
+    row->addStretch();
+    row->addWidget(caption(QStringLiteral("F_CPU (Hz)"), this, true));
+    row->addWidget(FCpuEdit);
+    return row;
+}
+
+void ProgrammerPage::markCpuFrequency()
+{
+    if (fuseClock_)
+        FCpuEdit->setPlaceholderText(QStringLiteral("%1 from the fuses").arg(*fuseClock_));
+    else
+        FCpuEdit->setPlaceholderText(QStringLiteral("%1, the fuses fix no clock").arg(kestrane::DefaultCpuFrequency));
+    QString problem;
+    try {
+        const std::optional<std::uint32_t> typed = kestrane::typedCpuFrequency(FCpuEdit->text().toStdString());
+        if (typed && fuseClock_ && *typed != *fuseClock_)
+            problem = QStringLiteral("The fuses select %1 Hz; the makefile gets the %2 Hz typed here.")
+                          .arg(*fuseClock_).arg(*typed);
+    } catch (const std::runtime_error& error) {
+        problem = QString::fromStdString(error.what());
+    }
+    QPalette colours = palette();
+    if (!problem.isEmpty())
+        colours.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0x8A));   // a warning amber the text stays readable on
+    FCpuEdit->setPalette(colours);
+    FCpuEdit->setToolTip(problem.isEmpty() ? CpuFrequencyHint : problem);
 }
 
 void ProgrammerPage::showFuses(const kestrane::FusePicker& picker)
@@ -193,6 +253,10 @@ void ProgrammerPage::showFuses(const kestrane::FusePicker& picker)
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable) {
         const std::uint8_t value = picker.bytes()[byte.index];
         fuseRow(byte.index).decimal->setText(QString::number(value));
+        fuseRow(byte.index).hex->setText(hexText(value));
         fuseRow(byte.index).binary->setText(QString::fromStdString(kestrane::byteToBin(value)));
     }
+    FactoryBut->setEnabled(picker.factoryBytes().has_value());
+    fuseClock_ = picker.clock();
+    markCpuFrequency();
 }

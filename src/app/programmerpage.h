@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class PortComboBox;
 class ProgrammerComboBox;
@@ -19,21 +21,24 @@ class FusePicker;
 struct AvrdudeProgrammers;
 }
 
-// One fuse byte's row: the decimal and binary displays and the "Write" tick.
+// One fuse byte's row: the decimal, hex and binary displays and the "Write" tick.
 struct FuseRow {
     QLineEdit* decimal = nullptr;   // "HighFuse", "LowFuse", "ExtFuse", "BootFuse"
+    QLineEdit* hex = nullptr;       // the same names followed by "Hex", as avrdude and data sheets write it: "0xE2"
     QLineEdit* binary = nullptr;    // the same names followed by "Bin"
     QCheckBox* write = nullptr;     // "WrHFuse", "WrLFuse", "WrEFuse", "WrBFuse"
 };
 
-// The "Programmer" page: avrdude's port, programmer and switches, the fuse rows and the fuse
-// list. The controls carry their designer names; the window connects them to its handlers.
+// The "Programmer" page: avrdude's port, programmer and switches, the fuse rows with the factory
+// command and F_CPU, and the fuse list. The controls carry their designer names; the window
+// connects them to its handlers.
 class ProgrammerPage : public QWidget {
 public:
     explicit ProgrammerPage(QWidget* parent);
 
     const FuseRow& fuseRow(kestrane::FuseByteIndex byte) const { return fuseRows_.at(byte); }
-    // The picker's list in FuseBox, with no line selected, and its bytes in the displays.
+    // The picker's list in FuseBox, with no line selected, its bytes in the displays, FactoryBut
+    // enabled when the description gives factory bytes, and F_CPU measured against their clock.
     void showFuses(const kestrane::FusePicker& picker);
     // What the installed avrdude knows: marks in ProgrammerBox, or a hint when it could not tell.
     void showAvrdudeProgrammers(const kestrane::AvrdudeProgrammers& avrdude);
@@ -52,6 +57,8 @@ public:
     QLabel* AvrdudeHint = nullptr;
     QLabel* BootloaderNote = nullptr;
     QListWidget* FuseBox = nullptr;
+    QPushButton* FactoryBut = nullptr;
+    QLineEdit* FCpuEdit = nullptr;
 
 private:
     QWidget* programmerGroup();
@@ -59,6 +66,11 @@ private:
     QLayout* avrdudeSwitches(QWidget* group);
     void showBootloaderNote();
     QLayout* fuseRows();
+    QLayout* clockRow();
+    // What F_CPU will be, as the field's placeholder; a typed value that is no frequency, or that
+    // the fuses' clock contradicts, is coloured and its hint says why.
+    void markCpuFrequency();
 
+    std::optional<std::uint32_t> fuseClock_;
     std::array<FuseRow, kestrane::NamedFuseByteCount> fuseRows_{};
 };

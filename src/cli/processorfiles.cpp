@@ -29,11 +29,11 @@ ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile
     return loadDescriptionFile(dir + file.fileName);
 }
 
-ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor)
+DescriptionFile findProcessor(const std::string& dir, const std::string& processor)
 {
     for (const DescriptionFile& file : processorsIn(dir))
         if (file.processor == processor)
-            return loadProcessor(dir, file);
+            return file;
     throw CommandError("processor " + processor + " does not exist in " + dir);
 }
 

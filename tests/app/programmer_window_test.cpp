@@ -26,7 +26,12 @@ namespace {
 
 class ProgrammerWindow : public ::testing::Test {
 protected:
-    void SetUp() override { window = program.openWindow(ui); }
+    void SetUp() override
+    {
+        for (const char* picture : {"NA.gif", "SP12.gif", "ISP.gif", "Bootloader.gif"})
+            program.write(QString::fromLatin1(picture), "GIF89a");
+        window = program.openWindow(ui);
+    }
 
     ProgramDir program;
     ScriptedUi ui;
@@ -182,6 +187,27 @@ TEST_F(ProgrammerWindow, ClickOnTheSiteLabelOpensItsAddress)
     EXPECT_EQ(ui.opened, QStringList{address}) << "only the left button opens it";
 }
 
+// A desktop that cannot open a thing says so instead of doing nothing, naming what it tried.
+TEST_F(ProgrammerWindow, WhatTheDesktopCannotOpenIsReported)
+{
+    ui.errors.clear();   // the start without a description
+    ui.desktopCanOpen = false;
+    press(*window, "BitBtn2");
+    click(control(*window, "SiteLabel"));
+    const QString noProgram =
+        QStringLiteral(": the desktop has no program to open it (on Linux, xdg-open from xdg-utils)");
+    EXPECT_EQ(ui.errors, QStringList({"Cannot open " + program.path() + "NA.gif" + noProgram,
+                                      "Cannot open " + control<QLabel>(*window, "SiteLabel")->text() + noProgram}));
+
+    // A picture that is not there is not handed over at all.
+    ui.errors.clear();
+    ui.opened.clear();
+    QFile::remove(program.path() + "NA.gif");
+    press(*window, "BitBtn2");
+    EXPECT_EQ(ui.errors, QStringList{"Cannot open " + program.path() + "NA.gif: No such file or directory"});
+    EXPECT_TRUE(ui.opened.isEmpty());
+}
+
 TEST_F(ProgrammerWindow, AboutShowsOneDialogHoweverOftenChosen)
 {
     chooseMenuEntry(*window, "About1");
@@ -261,9 +287,9 @@ TEST(DesktopShell, HandsFilesOverAsFileUrlsAndAddressesAsTheyAre)
     for (const char* scheme : {"file", "https"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     DesktopUiServices shell;
-    shell.openWithShell(QStringLiteral("/opt/kestrane/SP12.gif"));
-    shell.openWithShell(QStringLiteral("https://kestrane.example.org/"));
-    shell.openWithShell(QStringLiteral("NA.gif"));
+    EXPECT_TRUE(shell.openWithShell(QStringLiteral("/opt/kestrane/SP12.gif")));
+    EXPECT_TRUE(shell.openWithShell(QStringLiteral("https://kestrane.example.org/")));
+    EXPECT_TRUE(shell.openWithShell(QStringLiteral("NA.gif")));
     for (const char* scheme : {"file", "https"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 

@@ -2,6 +2,7 @@
 
 // A window over a program directory with two small processor descriptions, and a readable
 // snapshot of everything a project file holds.
+#include "common/addedkeys.h"
 #include "common/programdir.h"
 #include "common/userinput.h"
 
@@ -33,6 +34,19 @@ inline const char* const ProjectCheckBoxes[] = {"ProgWFlash", "ProgWEEProm", "Pr
                                                 "ProgIVerbos", "WrLFuse", "WrHFuse", "WrEFuse", "WrBFuse"};
 inline const char* const DropDownLists[] = {"OptimizeBox", "CStdBox", "FormatBox", "PortBox", "ProgrammerBox"};
 
+// A whole project as a Windows program writes it: its code page, CR LF. Its texts read as "Zähler",
+// "Müller–Treiber" and "µs".
+inline QByteArray projectFromWindows(const QByteArray& targetDirectory)
+{
+    return "[Settings]\r\nMicroBox=1\r\nFormat=1\r\nOptimize=2\r\nCStd=0\r\nProgrammer=11\r\nPort=4\r\n"
+           "Target=Z\xE4hler\r\nTargDir=" + targetDirectory + "\r\n"
+           "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\x96Treiber\r\nACode 0=\xB5s\r\n"
+           "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
+           "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
+           "[Fuses]\r\nWrite_Low_Fuses=1\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
+           "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
+}
+
 // What a project file holds, one "name=value" line each, so that a difference reads plainly.
 inline QStringList projectState(const TForm1& w)
 {
@@ -56,14 +70,16 @@ inline QStringList projectState(const TForm1& w)
           << "ProgrammerName=" + control<QComboBox>(w, "ProgrammerBox")->currentData().toString()
           << "PortName=" + control<QComboBox>(w, "PortBox")->currentText()
           << "Baud=" + control<QLineEdit>(w, "ProgBaud")->text()
-          << "BitClock=" + control<QLineEdit>(w, "ProgBitClock")->text();
+          << "BitClock=" + control<QLineEdit>(w, "ProgBitClock")->text()
+          << "F_CPU=" + control<QLineEdit>(w, "FCpuEdit")->text()
+          << "EDirBox=" + linesOf(control<QListWidget>(w, "EDirBox")).join('|');
     return state;
 }
 
-// The recent-project entries: the Project menu's entries after its four commands.
+// The recent-project entries: the six entries of the Project menu after its four commands.
 inline QList<QAction*> recentProjectEntries(const TForm1& w)
 {
-    return control<QMenu>(w, "Project1")->actions().mid(4);
+    return control<QMenu>(w, "Project1")->actions().mid(4, 6);
 }
 
 inline QStringList historyCaptions(const TForm1& w)
@@ -115,6 +131,9 @@ protected:
         }
         ui.answer(QStringLiteral("/src/isr.s"));
         press(*window, "AddAsmBut");
+        control<DirectoryBrowser>(*window, "DirectoryListBox1")->setCurrentDirectory(program.dir.path());
+        press(*window, "SpeedButton2");
+        typeText(control(*window, "FCpuEdit"), QStringLiteral("16000000"));
     }
 
     // The project menu's command, as the user chooses it; true when it showed no error.

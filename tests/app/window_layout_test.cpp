@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(WindowLayout, CaptionSizeAndPages)
 {
-    EXPECT_EQ(window->windowTitle(), "Kestrane 2008.05.05");
+    EXPECT_EQ(window->windowHandle()->title(), "Kestrane 2008.05.05");
     EXPECT_EQ(window->width(), 639);
     EXPECT_EQ(window->height(), 455);
     auto* pages = control<QTabWidget>(*window, "PageControl1");
@@ -101,7 +102,6 @@ TEST_F(WindowLayout, Hints)
     const std::pair<const char*, const char*> hints[] = {
         {"MicroBox", "The Processor to compile for"},
         {"DatVersion", "Processor .dat file version"},
-        {"Target", "The Main C file."},
         {"CCodeBox", "C files to include in the build"},
         {"AddCBut", "Add C file"},
         {"DelCBut", "Remove C file"},
@@ -114,6 +114,8 @@ TEST_F(WindowLayout, Hints)
     };
     for (const auto& [name, hint] : hints)
         EXPECT_EQ(control(*window, name)->toolTip(), hint) << name;
+    // The main C file's hint goes on to say what the file is for.
+    EXPECT_TRUE(control(*window, "Target")->toolTip().startsWith("The Main C file.")) << "Target";
 }
 
 TEST_F(WindowLayout, CaptionsAboveControls)
@@ -165,7 +167,9 @@ TEST_F(WindowLayout, MenusWithAccessKeys)
     for (const QAction* action : window->menuBar()->actions())
         bar << action->text();
     EXPECT_EQ(bar, QStringList({"&Project", "&File", "P&rogrammer", "&About"}));
-    EXPECT_EQ(actionTexts("Project1").mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
+    const QStringList project = actionTexts("Project1");
+    EXPECT_EQ(project.mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
+    EXPECT_EQ(project.mid(10), QStringList({"", "&Quit"})) << "a separator, then Quit, after the six recent projects";
     EXPECT_EQ(actionTexts("File1"), QStringList({"&Add", "&Delete"}));
     EXPECT_EQ(actionTexts("Add1"), QStringList({"&Asm file", "&C file"}));
     EXPECT_EQ(actionTexts("Delete1"), QStringList({"&Asm file", "&C file"}));

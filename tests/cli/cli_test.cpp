@@ -58,7 +58,7 @@ TEST(Cli, FusesPrintsListThenBytes)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(linesOf(result.out), (std::vector<std::string>{
         " Option A", "high 255 0xFF 11111111", "low 255 0xFF 11111111", "ext 255 0xFF 11111111",
-        "lock 255 0xFF 11111111"}));
+        "lock 255 0xFF 11111111", "clock 8000000 Hz"}));
 }
 
 TEST(Cli, FusesAppliesBytesThenClicksInOrder)
@@ -74,7 +74,8 @@ TEST(Cli, FusesAppliesBytesThenClicksInOrder)
 
     const auto lockAndExt = linesOf(cli({"fuses", "beta", "--lock", "0x3C", "--ext", "1", "--click", "0"}).out);
     EXPECT_EQ(lockAndExt, (std::vector<std::string>{" Always here", "high 15 0x0F 00001111", "low 255 0xFF 11111111",
-                                                    "ext 1 0x01 00000001", "lock 60 0x3C 00111100"}));
+                                                    "ext 1 0x01 00000001", "lock 60 0x3C 00111100",
+                                                    "clock unknown (external)"}));
 }
 
 TEST(Cli, FusesAsJson)
@@ -84,8 +85,24 @@ TEST(Cli, FusesAsJson)
     const std::string& json = result.out;
     for (const char* part : {"\"processor\": \"Alpha\"", "\"mcu\": \"atmega8\"",
                              "\"version\": \"Alpha test description 1\"", "\" Option B\"", "\"low\": 127",
-                             "\"high\": 255", "\"ext\": 255", "\"lock\": 255"})
+                             "\"high\": 255", "\"ext\": 255", "\"lock\": 255", "\"clock_hz\": 1000000"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+    EXPECT_NE(cli({"fuses", "beta", "--json"}).out.find("\"clock_hz\": null"), std::string::npos);
+}
+
+// The factory bytes come first, so given bytes and clicks change them.
+TEST(Cli, FusesFromTheFactoryBytes)
+{
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory"}).out),
+              (std::vector<std::string>{" Option B", "high 255 0xFF 11111111", "low 127 0x7F 01111111",
+                                        "ext 255 0xFF 11111111", "lock 255 0xFF 11111111", "clock 1000000 Hz"}));
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory", "--low", "0xFF"}).out)[2], "low 255 0xFF 11111111");
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory", "--click", "0"}).out)[2], "low 255 0xFF 11111111");
+
+    const Result none = cli({"fuses", "beta", "--factory"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "kestrane-cli: description " + Descriptions + "beta.dat has no factory settings ([Factory])\n");
 }
 
 TEST(Cli, FailuresAreOneLineWithStatusOne)
@@ -208,6 +225,22 @@ TEST(Cli, MakefileFromAProject)
     EXPECT_EQ(saved.readAll().toStdString(), result.out);
 }
 
+// Project text that make or the shell would run is refused as the window refuses it, and the
+// makefile named by -o stays as it was.
+TEST(Cli, MakefileRefusesProjectTextThatWouldRun)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("evil.Prj");
+    writeFile(project, "[Settings]\nTarget=main\nCCode 0=main$(shell touch X)\n");
+    const QString output = dir.filePath("makefile");
+    writeFile(output, "mine\n");
+    const Result result = cli({"makefile", project.toStdString(), "-o", output.toStdString()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kestrane-cli: C Files entry \"main$(shell touch X)\" cannot go into a makefile: make or the "
+                          "shell would not take \"$\" as part of a name.\n");
+    EXPECT_EQ(readFile(output), "mine\n");
+}
+
 TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
 {
     QTemporaryDir dir;
@@ -222,6 +255,66 @@ TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
     const Result result = cli({"makefile", none.toStdString()});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("no processor"), std::string::npos);
+}
+
+// The stored name chooses the processor wherever the list puts it; a name the list lacks fails.
+TEST(Cli, MakefileChoosesTheProcessorByItsStoredName)
+{
+    QTemporaryDir dir;
+    const QString descriptions = dir.filePath("descriptions");
+    QDir().mkpath(descriptions);
+    for (const char* name : {"Alpha.Dat", "beta.dat"})
+        QFile::copy(QString::fromStdString(Descriptions) + name, descriptions + "/" + name);
+    const QString project = dir.filePath("p.Prj");
+    const auto mcu = [&](const QByteArray& settings) {
+        writeFile(project, "[Settings]\n" + settings);
+        const Result result = cli({"makefile", project.toStdString(), "--dir", descriptions.toStdString()});
+        for (const std::string& line : linesOf(result.out))
+            if (line.starts_with("MCU = "))
+                return line;
+        return result.err;
+    };
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=beta\n"), "MCU = attiny13");
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=ALPHA\n"), "MCU = atmega8");
+    EXPECT_EQ(mcu("MicroBox=1\n"), "MCU = attiny13");
+
+    // A description that sorts earlier moves beta to position 2: the name still finds it.
+    writeFile(descriptions + "/Aardvark.dat", "[Micro]\nName=aardvark\n");
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=beta\n"), "MCU = attiny13");
+    EXPECT_EQ(mcu("MicroBox=1\n"), "MCU = atmega8");   // without a name the position, as before
+
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=Gamma\n"), "kestrane-cli: project " + project.toStdString()
+                                                        + " names processor Gamma, which has no description in "
+                                                        + descriptions.toStdString() + "/\n");
+}
+
+TEST(Cli, MakefileFCpuAndIncludeDirectoriesFromTheProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("p.Prj");
+    const auto lineOf = [&](const QByteArray& text, const std::string& key, std::vector<std::string> extra = {}) {
+        writeFile(project, text);
+        std::vector<std::string> args{"makefile", project.toStdString()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result result = cli(args);
+        for (const std::string& line : linesOf(result.out))
+            if (line.starts_with(key))
+                return line;
+        return result.err;
+    };
+    // Alpha's factory low byte 127 selects Option B, which runs at 1 MHz; 255 selects Option A at 8 MHz.
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\n[Fuses]\n1=127\n", "F_CPU ="), "F_CPU = 1000000");
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\nF_CPU=\n", "F_CPU ="), "F_CPU = 8000000");
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\nF_CPU=16000000\n[Fuses]\n1=127\n", "F_CPU ="),
+              "F_CPU = 16000000");
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=beta\n", "F_CPU ="), "F_CPU = 8000000");
+    EXPECT_EQ(lineOf("[Settings]\nF_CPU=16 MHz\n", "F_CPU ="),
+              "kestrane-cli: F_CPU \"16 MHz\" is not a frequency in Hz: digits only\n");
+
+    const QByteArray withDirs = "[Settings]\nIncDir 0=include\nIncDir 1=/opt/avr lib\n";
+    EXPECT_EQ(lineOf(withDirs, "EXTRAINCDIRS"), R"(EXTRAINCDIRS =  "include" "/opt/avr lib")");
+    EXPECT_EQ(lineOf(withDirs, "EXTRAINCDIRS", {"-I", "../lib"}),
+              R"(EXTRAINCDIRS =  "include" "/opt/avr lib" "../lib")");
 }
 
 // Output that cannot be written (a full disk) is a failure, not a short success.
