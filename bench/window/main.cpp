@@ -14,7 +14,7 @@ namespace {
 class SilentUi : public UiServices {
 public:
     bool runFileDialog(QWidget*, FileDialog&) override { return false; }
-    void openWithShell(const QString&) override {}
+    bool openWithShell(const QString&) override { return true; }
     void showError(QWidget*, const QString&) override { failed = true; }
     bool askYesNo(QWidget*, const QString&) override { return false; }
     bool failed = false;

@@ -23,7 +23,7 @@ namespace {
 class QuietUi : public UiServices {
 public:
     bool runFileDialog(QWidget*, FileDialog&) override { return false; }
-    void openWithShell(const QString&) override {}
+    bool openWithShell(const QString&) override { return true; }
     void showError(QWidget*, const QString& message) override { errors << message; }
     bool askYesNo(QWidget*, const QString&) override { return false; }
     QStringList errors;

@@ -15,12 +15,21 @@
 #include "app/targetedit.h"
 #include "app/windowgeometry.h"
 #include "micro/processorlist.h"
+#include "project/avrdudeprogrammers.h"
+#include "project/project.h"
 #include "version.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -30,6 +39,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <exception>
 
@@ -39,11 +49,11 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     , programFilePath_(programFilePath)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Kestrane ") + QLatin1String(kestrane::Version.data(), kestrane::Version.size()));
+    showTitle();
 
     menu_ = std::make_unique<MainMenu>(menuBar());
     recentProjects_ = std::make_unique<RecentProjectsMenu>(
-        menu_->Project1, [this](int slot) { guard([this, slot] { MyReloadHandler(slot); }); });
+        menu_->Project1, menu_->quitSeparator, [this](int slot) { guard([this, slot] { MyReloadHandler(slot); }); });
 
     auto* central = new QWidget(this);
     auto* pages = named(new QTabWidget(central), "PageControl1");
@@ -67,24 +77,28 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     connectHandlers();
+    watchProjectControls();
     guard([this] { FormCreate(); });
     restorePlacement();
     AboutForm = new TAboutForm(this);
+    askAvrdude();
 }
 
 TForm1::~TForm1() = default;
 
 bool TForm1::guard(const std::function<void()>& handler)
 {
+    bool done = false;
     try {
         handler();
-        return true;
+        done = true;
     } catch (const std::exception& error) {
         ui_.showError(this, QString::fromStdString(error.what()));
     } catch (...) {
         ui_.showError(this, QStringLiteral("Unexpected error"));
     }
-    return false;
+    showModified();
+    return done;
 }
 
 void TForm1::connectHandler(QAction* action, void (TForm1::*handler)())
@@ -105,7 +119,8 @@ void TForm1::connectHandlers()
             files_->MicroBox->returnToKept();
     });
     connect(programmer_->FuseBox, &QListWidget::itemClicked, this, run(&TForm1::FuseBoxClick));
-    connect(files_->Target, &TargetEdit::doubleClicked, this, run(&TForm1::TargetDblClick));
+    connect(programmer_->FactoryBut, &QPushButton::clicked, this, run(&TForm1::FactoryButClick));
+    connect(files_->Target, &TargetEdit::chooseRequested, this, run(&TForm1::TargetDblClick));
     connect(files_->AddCBut, &QToolButton::clicked, this, run(&TForm1::AddCButClick));
     connect(files_->DelCBut, &QToolButton::clicked, this, run(&TForm1::DelCButClick));
     connect(files_->AddAsmBut, &QToolButton::clicked, this, run(&TForm1::AddAsmButClick));
@@ -122,6 +137,7 @@ void TForm1::connectHandlers()
     connectHandler(menu_->Load1, &TForm1::Load1Click);
     connectHandler(menu_->Save1, &TForm1::Save1Click);
     connectHandler(menu_->SaveAs1, &TForm1::SaveAs1Click);
+    connectHandler(menu_->Quit1, &TForm1::Quit1Click);
     connectHandler(menu_->Asmfile1, &TForm1::AddAsmButClick);
     connectHandler(menu_->Cfile1, &TForm1::AddCButClick);
     connectHandler(menu_->Asmfile2, &TForm1::DelAsmButClick);
@@ -135,6 +151,20 @@ void TForm1::connectHandlers()
     connectHandler(menu_->Comm31, &TForm1::Comm31Click);
     connectHandler(menu_->Comm41, &TForm1::Comm41Click);
     connectHandler(menu_->About1, &TForm1::About1Click);
+}
+
+// Controls the user changes without a handler (drop-down lists, ticks, typing) show the mark as they change;
+// guard() shows it after every handler. A page's other edits changing too costs one comparison.
+void TForm1::watchProjectControls()
+{
+    for (const QWidget* page : {static_cast<QWidget*>(files_), static_cast<QWidget*>(programmer_)}) {
+        for (QComboBox* box : page->findChildren<QComboBox*>())
+            connect(box, &QComboBox::currentIndexChanged, this, &TForm1::showModified);
+        for (QCheckBox* box : page->findChildren<QCheckBox*>())
+            connect(box, &QCheckBox::toggled, this, &TForm1::showModified);
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, &TForm1::showModified);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -160,6 +190,10 @@ void TForm1::FormCreate()
 {
     state_.files = kestrane::AppFiles::forProgram(programFilePath_.toStdString());
     state_.fuses.clear();
+    // What the fuse displays show until a description loads, and what a close then stores.
+    state_.fuses.setBytes({255, 255, 255, 255, 255});
+    // The design state counts as unchanged until a project is read.
+    state_.storedProject = projectFromControls();
     LoadHistory();
     state_.projectFileName.clear();
     fillProcessorList();
@@ -195,10 +229,26 @@ void TForm1::restorePlacement()
     }
 }
 
+void TForm1::askAvrdude()
+{
+    // Found here, not on the worker, so that the PATH of the moment counts.
+    const std::string avrdude = kestrane::findAvrdude();
+    auto* answer = new QFutureWatcher<kestrane::AvrdudeProgrammers>(this);
+    connect(answer, &QFutureWatcherBase::finished, this, [this, answer] {
+        state_.avrdude = answer->result();
+        programmer_->showAvrdudeProgrammers(*state_.avrdude);
+        answer->deleteLater();
+    });
+    answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
+}
+
 void TForm1::FormClose()
 {
     SaveHistory();
-    saveSettings();
+    if (state_.settingsLoaded)
+        saveSettings();
+    else
+        replaceUnloadedSettings();
     state_.fuses.clear();
 }
 
@@ -207,6 +257,26 @@ void TForm1::saveSettings()
 {
     kestrane::saveSettingsFile(state_.files.settingsFile(), projectFromControls(), placementOf(*this));
     UpdateHistory();
+}
+
+// After a start-up that stopped before "Settings.ini" was read, the window shows none of it (and
+// the file may be unreadable): it is replaced by the window's state only when the user says so.
+void TForm1::replaceUnloadedSettings()
+{
+    const std::string settings = state_.files.settingsFile();
+    const QString path = QString::fromStdString(settings);
+    if (QFileInfo::exists(path)
+        && !ui_.askYesNo(this, QStringLiteral("Kestrane did not load the settings in %1 when it started, so this "
+                                              "window does not show them.\n\nReplace that file with what the "
+                                              "window shows now?").arg(QDir::toNativeSeparators(path))))
+        return;
+    kestrane::replaceSettingsFile(settings, projectFromControls(), placementOf(*this));
+}
+
+// Quitting is closing the window, with all that a close stores.
+void TForm1::Quit1Click()
+{
+    close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

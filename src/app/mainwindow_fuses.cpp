@@ -7,9 +7,12 @@
 #include "app/programmerpage.h"
 #include "app/singlechoicelist.h"
 
+#include <QDir>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include <optional>
 #include <stdexcept>
 
 void TForm1::MicroBoxClick()
@@ -27,6 +30,9 @@ void TForm1::LoadMicro()
 void TForm1::loadProcessor(int row)
 {
     SingleChoiceList* microBox = files_->MicroBox;
+    if (microBox->count() == 0)
+        throw std::runtime_error("No processor can be loaded: there is no processor description (.dat file) in "
+                                 + QDir::toNativeSeparators(QString::fromStdString(state_.files.appDir)).toStdString());
     if (row < 0 || row >= microBox->count())
         throw std::runtime_error("No processor is selected (list index out of bounds).");
     state_.fuses.load(state_.files.appDir + state_.processors.at(static_cast<std::size_t>(row)).fileName);
@@ -48,5 +54,15 @@ void TForm1::ShowFuses()
 void TForm1::FuseBoxClick()
 {
     state_.fuses.click(programmer_->FuseBox->currentRow());   // the line clicked, or the keyboard's line
+    ShowFuses();
+}
+
+void TForm1::FactoryButClick()
+{
+    // The button is disabled for a description without factory bytes.
+    const std::optional<kestrane::FuseBytes>& factory = state_.fuses.factoryBytes();
+    if (!factory)
+        throw std::runtime_error("The loaded processor description gives no factory settings ([Factory]).");
+    state_.fuses.setBytes(*factory);
     ShowFuses();
 }

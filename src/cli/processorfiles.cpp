@@ -42,18 +42,18 @@ ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile
     return loadDescriptionFile(dir + file.fileName);
 }
 
-ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor)
+DescriptionFile findProcessor(const std::string& dir, const std::string& processor)
 {
     // A name typed as the list shows it costs one look-up; the listing, which grows with the
     // directory, is needed only when the file's suffix is spelled otherwise (".dat", ".DAT").
     if (couldBeListed(processor)) {
-        const std::string path = dir + processor + ".Dat";
-        if (QFileInfo(QString::fromStdString(path)).isFile())
-            return loadDescriptionFile(path);
+        const std::string fileName = processor + ".Dat";
+        if (QFileInfo(QString::fromStdString(dir + fileName)).isFile())
+            return {processor, fileName};
     }
     for (const DescriptionFile& file : processorsIn(dir))
         if (file.processor == processor)
-            return loadProcessor(dir, file);
+            return file;
     throw CommandError("processor " + processor + " does not exist in " + dir);
 }
 

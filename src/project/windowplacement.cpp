@@ -48,12 +48,25 @@ void writeWindowPlacement(IniFile& ini, const WindowPlacement& placement)
     ini.writeBool(WindowSection, "Maximized", placement.maximized);
 }
 
-void saveSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement)
+namespace {
+
+void writeSettings(IniFile&& ini, const Project& project, const WindowPlacement& placement)
 {
-    IniFile ini(path);
     writeProject(ini, project);
     writeWindowPlacement(ini, placement);
     ini.updateFile();
+}
+
+} // namespace
+
+void saveSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement)
+{
+    writeSettings(IniFile(path), project, placement);
+}
+
+void replaceSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement)
+{
+    writeSettings(IniFile::fromText({}, path), project, placement);
 }
 
 } // namespace kestrane

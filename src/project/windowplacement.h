@@ -33,5 +33,8 @@ void writeWindowPlacement(IniFile& ini, const WindowPlacement& placement);
 
 // The window's state in one save: the project keys and the placement. Throws as saveProjectFile.
 void saveSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement);
+// The same as a file of its own in place of whatever is at path, which is not read (it may be
+// unreadable).
+void replaceSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement);
 
 } // namespace kestrane

@@ -185,7 +185,7 @@ TEST_F(FusePicker, NoDescriptionFilesLeaveTheInitialDisplays)
     open();
     EXPECT_EQ(microBox()->count(), 0);
     ASSERT_FALSE(ui.errors.isEmpty());
-    EXPECT_TRUE(ui.errors[0].contains("No processor is selected")) << ui.errors[0].toStdString();
+    EXPECT_TRUE(ui.errors[0].contains("no processor description")) << ui.errors[0].toStdString();
     EXPECT_EQ(version(), "DatVersion");
     EXPECT_EQ(displays(), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111", "11111111"}));
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QStringList>
 #include <QTabWidget>
@@ -90,6 +91,35 @@ inline QList<int> selectedRows(const QListWidget* list)
         if (list->item(i)->isSelected())
             rows << i;
     return rows;
+}
+
+// Keys typed into the active window, at whatever control has the focus, shortcuts included.
+inline void typeKeys(QWidget* window, const QKeySequence& keys)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        throw std::runtime_error("the window did not become active");
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keySequence(focus ? focus : window, keys);
+}
+
+// Types the text into the widget key by key, as a user does.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+    QApplication::processEvents();
+}
+
+// Types the text into an edit, or an editable drop-down list, in place of what it held.
+inline void typeInto(QWidget* widget, const QString& text)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+    QApplication::processEvents();
 }
 
 inline QStringList linesOf(const QListWidget* list)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <functional>
 
@@ -166,4 +167,40 @@ TEST(Desktop, ComesBackWhereItWasClosed)
 
     startAndClose([] { QThread::msleep(500); });
     EXPECT_EQ(storedPlace(), moved);
+}
+
+// The window's "Diagram" and web link hand their file or address to the desktop as this program does.
+// On a real display Qt passes it to xdg-open; where there is none (Debian without xdg-utils) the
+// desktop says it could not, which the window then reports.
+TEST(Desktop, OpeningReportsWhetherThereIsAProgramToOpenWith)
+{
+    if (!e2e::haveTools({"Xvfb", "openbox"}))
+        GTEST_SKIP() << "Xvfb or openbox is missing (scripts/setup.sh installs them)";
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "no X server could be started";
+
+    QTemporaryDir noOpener;
+    QTemporaryDir withOpener;
+    const QString opened = withOpener.filePath(QStringLiteral("opened.txt"));
+    const QString xdgOpen = withOpener.filePath(QStringLiteral("xdg-open"));
+    writeFile(xdgOpen, "#!/bin/sh\necho \"$1\" >> \"" + QFile::encodeName(opened) + "\"\n");
+    QFile::setPermissions(xdgOpen, QFile::permissions(xdgOpen) | QFile::ExeOwner);
+
+    const QString picture = QStringLiteral("/opt/kestrane/SP12.gif");
+    const QString address = QStringLiteral("https://kestrane.example.org/");
+    const auto openWithPath = [&](const QString& path, const QString& what) {
+        QProcessEnvironment environment = desktop.environment;
+        environment.insert(QStringLiteral("PATH"), path);
+        for (const char* name : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
+            environment.remove(QString::fromLatin1(name));
+        return e2e::run(QStringLiteral(KESTRANE_OPEN_ON_DESKTOP), {what}, {}, environment, 30000).status;
+    };
+    for (const QString& what : {picture, address}) {
+        SCOPED_TRACE(what.toStdString());
+        EXPECT_EQ(openWithPath(noOpener.path(), what), 1);
+        EXPECT_EQ(openWithPath(withOpener.path(), what), 0);
+    }
+    ASSERT_TRUE(waitFor([&] { return readFile(opened).count('\n') == 2; }, 10000)) << readFile(opened).toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(opened)),
+              QUrl::fromLocalFile(picture).toString() + '\n' + address + '\n');
 }
