@@ -5,21 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
-std::string sectionOfKeys(int keys)
+// Paths in ASCII, or as a project from Windows holds them: in its code page, read as Windows-1252.
+std::string sectionOfKeys(int keys, std::string_view home = "/home/me")
 {
     std::string text = "; a comment\n[Settings]\n";
     for (int i = 0; i < keys; ++i)
-        text += "CCode " + std::to_string(i) + "=/home/me/project/source" + std::to_string(i) + ".c\n";
+        text += "CCode " + std::to_string(i) + "=" + std::string(home) + "/project/source" + std::to_string(i) + ".c\n";
     return text;
 }
 
-void ParseAndLookUp(benchmark::State& state)
+void ParseAndLookUp(benchmark::State& state, std::string_view home)
 {
     const int keys = static_cast<int>(state.range(0));
-    const std::string text = sectionOfKeys(keys);
+    const std::string text = sectionOfKeys(keys, home);
     for (auto _ : state) {
         const kestrane::IniFile ini = kestrane::IniFile::fromText(text);
         for (int i = 0; i < keys; ++i)
@@ -27,7 +29,11 @@ void ParseAndLookUp(benchmark::State& state)
     }
     state.SetComplexityN(keys);
 }
-BENCHMARK(ParseAndLookUp)->RangeMultiplier(8)->Range(64, 64 << 9)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(ParseAndLookUp, ascii, "/home/me")->RangeMultiplier(8)->Range(64, 64 << 9)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(ParseAndLookUp, windows1252, "C:/M\xFCller")
+    ->RangeMultiplier(8)
+    ->Range(64, 64 << 9)
+    ->Complexity(benchmark::oN);
 
 void DeleteAndRewrite(benchmark::State& state)
 {

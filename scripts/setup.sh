@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-serialport-dev                            # the serial ports the Port list offers
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   gcc-avr avr-libc binutils-avr avrdude
   libsimavr-dev libsimavrparts1 arduino-core-avr

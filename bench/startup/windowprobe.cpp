@@ -46,7 +46,7 @@ bool mimeDatabaseLoaded()
 class ReportingUi : public UiServices {
 public:
     bool runFileDialog(QWidget*, FileDialog&) override { return false; }
-    void openWithShell(const QString&) override {}
+    bool openWithShell(const QString&) override { return true; }
     void showError(QWidget*, const QString& message) override
     {
         std::fprintf(stderr, "error: %s\n", qPrintable(message));

@@ -5,6 +5,7 @@
 #include "makefile/template.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 
@@ -20,6 +21,13 @@ BottomPanel::BottomPanel(QWidget* parent)
                     "BitBtn1");
     BitBtn3 = named(new QPushButton(sharedIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save MakeFile"), this),
                     "BitBtn3");
+    const auto withKey = [](QPushButton* button, QKeyCombination key, const QString& hint) {
+        button->setShortcut(key);
+        button->setToolTip(hint + QStringLiteral(" (") + button->shortcut().toString(QKeySequence::NativeText)
+                           + QLatin1Char(')'));
+    };
+    withKey(BitBtn1, Qt::CTRL | Qt::Key_M, QStringLiteral("Fill in the makefile from the project"));
+    withKey(BitBtn3, Qt::CTRL | Qt::SHIFT | Qt::Key_M, QStringLiteral("Save the makefile to a file"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);

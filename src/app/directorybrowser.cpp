@@ -1,5 +1,7 @@
 #include "app/directorybrowser.h"
 
+#include "app/filesystemreasons.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -69,11 +71,11 @@ QString DirectoryBrowser::currentDirectory() const
 void DirectoryBrowser::setCurrentDirectory(const QString& directory)
 {
     if (directory.isEmpty())
-        throw std::runtime_error("Invalid path: no directory given");
-    const QFileInfo info(directory);
-    if (!info.isDir())
-        throw std::runtime_error(("Invalid path: directory " + directory + " does not exist").toStdString());
-    const QString path = info.absoluteFilePath();
+        throw std::runtime_error("Cannot open a directory: no directory was given");
+    if (const std::string reason = whyNoDirectory(directory); !reason.empty())
+        throw std::runtime_error("Cannot open directory " + QDir::toNativeSeparators(directory).toStdString() + ": "
+                                 + reason);
+    const QString path = QFileInfo(directory).absoluteFilePath();
     reveal(path);
     setCurrent(path);
 }

@@ -20,7 +20,8 @@ public:
     ~DirectoryBrowser() override;
 
     QString currentDirectory() const;
-    // Moves the browser; throws std::runtime_error naming the directory when it does not exist.
+    // Moves the browser; throws std::runtime_error naming the directory and the system's reason
+    // when it is no directory to open.
     void setCurrentDirectory(const QString& directory);
 
 signals:

@@ -7,6 +7,7 @@ class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 class QToolButton;
+class SingleChoiceList;
 class TargetEdit;
 
 // The "Files" page in its four columns: compiler options, the processor list, the main C file,
@@ -17,7 +18,7 @@ public:
     explicit FilesPage(QWidget* parent);
 
     QComboBox* OptimizeBox = nullptr;
-    QListWidget* MicroBox = nullptr;
+    SingleChoiceList* MicroBox = nullptr;
     QPlainTextEdit* DatVersion = nullptr;
 
     QComboBox* CStdBox = nullptr;

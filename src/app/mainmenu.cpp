@@ -2,8 +2,23 @@
 
 #include "app/controlbuilders.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+
+namespace {
+
+// The platform's keys for a standard command, or the given ones where the platform has none
+// (Windows has no "Save As" or "Quit" key).
+QList<QKeySequence> keysFor(QKeySequence::StandardKey command, QKeyCombination otherwise)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (keys.isEmpty())
+        keys << QKeySequence(otherwise);
+    return keys;
+}
+
+} // namespace
 
 MainMenu::MainMenu(QMenuBar* bar)
 {
@@ -12,6 +27,14 @@ MainMenu::MainMenu(QMenuBar* bar)
     Load1 = named(Project1->addAction(QStringLiteral("&Load")), "Load1");
     Save1 = named(Project1->addAction(QStringLiteral("&Save")), "Save1");
     SaveAs1 = named(Project1->addAction(QStringLiteral("Save &As")), "SaveAs1");
+    New1->setShortcuts(keysFor(QKeySequence::New, Qt::CTRL | Qt::Key_N));
+    Load1->setShortcuts(keysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
+    Save1->setShortcuts(keysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
+    SaveAs1->setShortcuts(keysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // The recent projects go in front of this separator, so they keep positions 4 to 9.
+    quitSeparator = Project1->addSeparator();
+    Quit1 = named(Project1->addAction(QStringLiteral("&Quit")), "Quit1");
+    Quit1->setShortcuts(keysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
 
     File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
     Add1 = named(File1->addMenu(QStringLiteral("&Add")), "Add1");

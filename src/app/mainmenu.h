@@ -4,8 +4,8 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
-// The menu bar's entries under their designer names. The recent-project entries behind
-// "Save &As" are RecentProjectsMenu's.
+// The menu bar's entries under their designer names, with the desktop's usual shortcuts. The
+// recent-project entries between "Save &As" and the separator before "&Quit" are RecentProjectsMenu's.
 struct MainMenu {
     explicit MainMenu(QMenuBar* bar);
 
@@ -14,6 +14,8 @@ struct MainMenu {
     QAction* Load1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* SaveAs1 = nullptr;
+    QAction* quitSeparator = nullptr;
+    QAction* Quit1 = nullptr;
 
     QMenu* File1 = nullptr;
     QMenu* Add1 = nullptr;

@@ -6,20 +6,30 @@
 #include "app/bottompanel.h"
 #include "app/controlbuilders.h"
 #include "app/filespage.h"
-#include "app/listboxes.h"
+#include "app/fuselistwidget.h"
 #include "app/mainmenu.h"
 #include "app/makefilepage.h"
 #include "app/programmerpage.h"
 #include "app/recentprojectsmenu.h"
+#include "app/singlechoicelist.h"
 #include "app/targetedit.h"
+#include "app/windowgeometry.h"
 #include "micro/processorlist.h"
+#include "project/avrdudeprogrammers.h"
+#include "project/project.h"
 #include "version.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -29,6 +39,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <exception>
 
@@ -38,11 +49,11 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     , programFilePath_(programFilePath)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Kestrane ") + QLatin1String(kestrane::Version.data(), kestrane::Version.size()));
+    showTitle();
 
     menu_ = std::make_unique<MainMenu>(menuBar());
     recentProjects_ = std::make_unique<RecentProjectsMenu>(
-        menu_->Project1, [this](int slot) { guard([this, slot] { MyReloadHandler(slot); }); });
+        menu_->Project1, menu_->quitSeparator, [this](int slot) { guard([this, slot] { MyReloadHandler(slot); }); });
 
     auto* central = new QWidget(this);
     auto* pages = named(new QTabWidget(central), "PageControl1");
@@ -61,28 +72,33 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     layout->addWidget(bottom_);
     setCentralWidget(central);
 
-    resize(639, 455);
+    resize(firstWindowSize(*this, *programmer_));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 
     connectHandlers();
+    watchProjectControls();
     guard([this] { FormCreate(); });
+    restorePlacement();
     AboutForm = new TAboutForm(this);
+    askAvrdude();
 }
 
 TForm1::~TForm1() = default;
 
 bool TForm1::guard(const std::function<void()>& handler)
 {
+    bool done = false;
     try {
         handler();
-        return true;
+        done = true;
     } catch (const std::exception& error) {
         ui_.showError(this, QString::fromStdString(error.what()));
     } catch (...) {
         ui_.showError(this, QStringLiteral("Unexpected error"));
     }
-    return false;
+    showModified();
+    return done;
 }
 
 void TForm1::connectHandler(QAction* action, void (TForm1::*handler)())
@@ -95,18 +111,16 @@ void TForm1::connectHandlers()
     const auto run = [this](void (TForm1::*handler)()) {
         return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
     };
-    QListWidget* microBox = files_->MicroBox;
-    connect(microBox, &QListWidget::itemClicked, this, run(&TForm1::MicroBoxClick));
-    // Choosing another processor with the keyboard loads it too, so the list never shows one
-    // processor while the makefile and the project take another. A change made with a mouse
-    // button down is a click, loaded when the click completes; code that selects a row itself
-    // blocks this signal and loads as it needs.
-    connect(microBox, &QListWidget::itemSelectionChanged, this, [this, microBox] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton && selectedRow(microBox) >= 0)
-            guard([this] { MicroBoxClick(); });
+    // Every choice of a processor, by mouse or keyboard, loads it; one that fails to load leaves
+    // the list on the processor still loaded, so the list never shows one processor while the
+    // fuses and the makefile use another.
+    connect(files_->MicroBox, &SingleChoiceList::choiceMade, this, [this] {
+        if (!guard([this] { MicroBoxClick(); }))
+            files_->MicroBox->returnToKept();
     });
     connect(programmer_->FuseBox, &QListWidget::itemClicked, this, run(&TForm1::FuseBoxClick));
-    connect(files_->Target, &TargetEdit::doubleClicked, this, run(&TForm1::TargetDblClick));
+    connect(programmer_->FactoryBut, &QPushButton::clicked, this, run(&TForm1::FactoryButClick));
+    connect(files_->Target, &TargetEdit::chooseRequested, this, run(&TForm1::TargetDblClick));
     connect(files_->AddCBut, &QToolButton::clicked, this, run(&TForm1::AddCButClick));
     connect(files_->DelCBut, &QToolButton::clicked, this, run(&TForm1::DelCButClick));
     connect(files_->AddAsmBut, &QToolButton::clicked, this, run(&TForm1::AddAsmButClick));
@@ -123,6 +137,7 @@ void TForm1::connectHandlers()
     connectHandler(menu_->Load1, &TForm1::Load1Click);
     connectHandler(menu_->Save1, &TForm1::Save1Click);
     connectHandler(menu_->SaveAs1, &TForm1::SaveAs1Click);
+    connectHandler(menu_->Quit1, &TForm1::Quit1Click);
     connectHandler(menu_->Asmfile1, &TForm1::AddAsmButClick);
     connectHandler(menu_->Cfile1, &TForm1::AddCButClick);
     connectHandler(menu_->Asmfile2, &TForm1::DelAsmButClick);
@@ -136,6 +151,20 @@ void TForm1::connectHandlers()
     connectHandler(menu_->Comm31, &TForm1::Comm31Click);
     connectHandler(menu_->Comm41, &TForm1::Comm41Click);
     connectHandler(menu_->About1, &TForm1::About1Click);
+}
+
+// Controls the user changes without a handler (drop-down lists, ticks, typing) show the mark as they change;
+// guard() shows it after every handler. A page's other edits changing too costs one comparison.
+void TForm1::watchProjectControls()
+{
+    for (const QWidget* page : {static_cast<QWidget*>(files_), static_cast<QWidget*>(programmer_)}) {
+        for (QComboBox* box : page->findChildren<QComboBox*>())
+            connect(box, &QComboBox::currentIndexChanged, this, &TForm1::showModified);
+        for (QCheckBox* box : page->findChildren<QCheckBox*>())
+            connect(box, &QCheckBox::toggled, this, &TForm1::showModified);
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, &TForm1::showModified);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -161,6 +190,10 @@ void TForm1::FormCreate()
 {
     state_.files = kestrane::AppFiles::forProgram(programFilePath_.toStdString());
     state_.fuses.clear();
+    // What the fuse displays show until a description loads, and what a close then stores.
+    state_.fuses.setBytes({255, 255, 255, 255, 255});
+    // The design state counts as unchanged until a project is read.
+    state_.storedProject = projectFromControls();
     LoadHistory();
     state_.projectFileName.clear();
     fillProcessorList();
@@ -168,25 +201,82 @@ void TForm1::FormCreate()
     LoadProject(state_.files.settingsFile());
 }
 
-// One entry per description file in AppDir, the first selected. The entry keeps the file's name
-// as the directory listing gave it, whatever its letter case, for loading.
+// One entry per description file in AppDir, the first selected. The window keeps each file's
+// name as the directory listing gave it, whatever its letter case, for loading; the entries are
+// added in one step.
 void TForm1::fillProcessorList()
 {
-    QListWidget* microBox = files_->MicroBox;
+    SingleChoiceList* microBox = files_->MicroBox;
     const QSignalBlocker quiet(microBox);
     microBox->clear();
-    for (const kestrane::DescriptionFile& description : kestrane::listDescriptionFiles(state_.files.appDir)) {
-        auto* item = new QListWidgetItem(QString::fromStdString(description.processor), microBox);
-        item->setData(Qt::UserRole, QString::fromStdString(description.fileName));
-    }
+    state_.processors = kestrane::listDescriptionFiles(state_.files.appDir);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(state_.processors.size()));
+    for (const kestrane::DescriptionFile& description : state_.processors)
+        names << QString::fromStdString(description.processor);
+    microBox->addItems(names);
     microBox->setCurrentRow(microBox->count() > 0 ? 0 : -1);
+}
+
+// Where the window stood at the last close. A "Settings.ini" that can't be read leaves the first
+// size: LoadProject has reported it, or start-up stopped before reading it.
+void TForm1::restorePlacement()
+{
+    try {
+        if (const auto placement = kestrane::loadWindowPlacement(state_.files.settingsFile()))
+            applyPlacement(*this, *placement);
+    } catch (const std::exception&) {
+    }
+}
+
+void TForm1::askAvrdude()
+{
+    // Found here, not on the worker, so that the PATH of the moment counts.
+    const std::string avrdude = kestrane::findAvrdude();
+    auto* answer = new QFutureWatcher<kestrane::AvrdudeProgrammers>(this);
+    connect(answer, &QFutureWatcherBase::finished, this, [this, answer] {
+        state_.avrdude = answer->result();
+        programmer_->showAvrdudeProgrammers(*state_.avrdude);
+        answer->deleteLater();
+    });
+    answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
 }
 
 void TForm1::FormClose()
 {
     SaveHistory();
-    SaveProject(state_.files.settingsFile());
+    if (state_.settingsLoaded)
+        saveSettings();
+    else
+        replaceUnloadedSettings();
     state_.fuses.clear();
+}
+
+// SaveProject of "Settings.ini", with the window's size and place in the same save.
+void TForm1::saveSettings()
+{
+    kestrane::saveSettingsFile(state_.files.settingsFile(), projectFromControls(), placementOf(*this));
+    UpdateHistory();
+}
+
+// After a start-up that stopped before "Settings.ini" was read, the window shows none of it (and
+// the file may be unreadable): it is replaced by the window's state only when the user says so.
+void TForm1::replaceUnloadedSettings()
+{
+    const std::string settings = state_.files.settingsFile();
+    const QString path = QString::fromStdString(settings);
+    if (QFileInfo::exists(path)
+        && !ui_.askYesNo(this, QStringLiteral("Kestrane did not load the settings in %1 when it started, so this "
+                                              "window does not show them.\n\nReplace that file with what the "
+                                              "window shows now?").arg(QDir::toNativeSeparators(path))))
+        return;
+    kestrane::replaceSettingsFile(settings, projectFromControls(), placementOf(*this));
+}
+
+// Quitting is closing the window, with all that a close stores.
+void TForm1::Quit1Click()
+{
+    close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

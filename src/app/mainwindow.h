@@ -44,20 +44,29 @@ protected:
 private:
     void connectHandlers();
     void connectHandler(QAction* action, void (TForm1::*handler)());
+    void watchProjectControls();
     // Runs a handler; an exception it throws is shown in the error box and the window goes on.
-    // Returns false when the handler failed.
+    // Either way the title then tells whether the project is saved. Returns false when the handler failed.
     bool guard(const std::function<void()>& handler);
 
     // start-up and shut-down
     void FormCreate();
     void FormClose();
+    void replaceUnloadedSettings();
+    void Quit1Click();
     void fillProcessorList();
+    void restorePlacement();
+    void saveSettings();
+    // Asks the installed avrdude for its programmers on a worker thread; the marks follow.
+    void askAvrdude();
 
     // processor and fuses
     void MicroBoxClick();
     void LoadMicro();
+    void loadProcessor(int row);
     void ShowFuses();
     void FuseBoxClick();
+    void FactoryButClick();
 
     // source lists and the main C file
     void AddCButClick();
@@ -85,6 +94,8 @@ private:
     void BitBtn2Click();
     void SiteLabelClick();
     void About1Click();
+    // Hands a file or address to the desktop; throws naming it when the desktop cannot open it.
+    void openOnDesktop(const QString& pathOrAddress);
 
     // makefile
     void BitBtn1Click();
@@ -105,7 +116,11 @@ private:
     void SaveHistory();
     // The one reading of the controls into a project, and the one showing of a project in them.
     kestrane::Project projectFromControls() const;
-    void showProject(const kestrane::Project& project);
+    void showProject(const kestrane::Project& project, int microRow);
+    // The title names the project file; its "[*]" mark shows while the controls differ from the
+    // project as last loaded or saved.
+    void showTitle();
+    void showModified();
 
     UiServices& ui_;
     const QString programFilePath_;
@@ -120,9 +135,9 @@ private:
     TAboutForm* AboutForm = nullptr;
 
     // Dialogs, which keep their directory and file name between uses.
-    FileDialog OpenDialog1{FileDialog::Open, QStringLiteral("*.c"), {}, {}};
-    FileDialog OpenDialog2{FileDialog::Open, QStringLiteral("*.s"), {}, {}};
-    FileDialog POpenDialog{FileDialog::Open, QStringLiteral("*.Prj"), {}, {}};
-    FileDialog PSaveDialogue{FileDialog::Save, QStringLiteral("*.Prj"), {}, {}};
-    FileDialog SaveDialog1{FileDialog::Save, QStringLiteral("makefile"), {}, {}};
+    FileDialog OpenDialog1{FileDialog::Open, QStringLiteral("*.c"), {}, {}, {}};
+    FileDialog OpenDialog2{FileDialog::Open, QStringLiteral("*.s"), {}, {}, {}};
+    FileDialog POpenDialog{FileDialog::Open, QStringLiteral("*.Prj"), {}, {}, {}};
+    FileDialog PSaveDialogue{FileDialog::Save, QStringLiteral("*.Prj"), {}, {}, QStringLiteral("Prj")};
+    FileDialog SaveDialog1{FileDialog::Save, QStringLiteral("makefile"), {}, {}, {}};
 };

@@ -2,12 +2,17 @@
 #include "app/mainwindow.h"
 
 #include "app/filespage.h"
+#include "app/fuselistwidget.h"
 #include "app/listboxes.h"
 #include "app/programmerpage.h"
+#include "app/singlechoicelist.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
+#include <optional>
 #include <stdexcept>
 
 void TForm1::MicroBoxClick()
@@ -17,12 +22,27 @@ void TForm1::MicroBoxClick()
 
 void TForm1::LoadMicro()
 {
-    const int row = selectedRow(files_->MicroBox);
-    if (row < 0)
+    loadProcessor(selectedRow(files_->MicroBox));
+}
+
+// The processor of that MicroBox entry, selected there if it is not yet; a row that names no
+// entry fails before anything changes, and the list keeps the processor it showed.
+void TForm1::loadProcessor(int row)
+{
+    SingleChoiceList* microBox = files_->MicroBox;
+    if (microBox->count() == 0)
+        throw std::runtime_error("No processor can be loaded: there is no processor description (.dat file) in "
+                                 + QDir::toNativeSeparators(QString::fromStdString(state_.files.appDir)).toStdString());
+    if (row < 0 || row >= microBox->count())
         throw std::runtime_error("No processor is selected (list index out of bounds).");
-    const QString fileName = files_->MicroBox->item(row)->data(Qt::UserRole).toString();
-    state_.fuses.load(state_.files.appDir + fileName.toStdString());
+    state_.fuses.load(state_.files.appDir + state_.processors.at(static_cast<std::size_t>(row)).fileName);
+    if (selectedRow(microBox) != row) {
+        const QSignalBlocker quiet(microBox);
+        microBox->setCurrentRow(row);
+    }
+    microBox->keep(row);
     files_->DatVersion->setPlainText(QString::fromStdString(state_.fuses.version()));
+    programmer_->startFuseListAtTop();
     ShowFuses();
 }
 
@@ -33,6 +53,16 @@ void TForm1::ShowFuses()
 
 void TForm1::FuseBoxClick()
 {
-    state_.fuses.click(programmer_->FuseBox->currentRow());
+    state_.fuses.click(programmer_->FuseBox->currentRow());   // the line clicked, or the keyboard's line
+    ShowFuses();
+}
+
+void TForm1::FactoryButClick()
+{
+    // The button is disabled for a description without factory bytes.
+    const std::optional<kestrane::FuseBytes>& factory = state_.fuses.factoryBytes();
+    if (!factory)
+        throw std::runtime_error("The loaded processor description gives no factory settings ([Factory]).");
+    state_.fuses.setBytes(*factory);
     ShowFuses();
 }

@@ -3,10 +3,17 @@
 
 #include "app/aboutform.h"
 #include "app/bottompanel.h"
+#include "app/portcombobox.h"
+#include "app/programmercombobox.h"
+#include "app/filesystemreasons.h"
 #include "app/programmerpage.h"
+#include "project/programmers.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+
+#include <stdexcept>
 
 namespace {
 
@@ -26,14 +33,29 @@ void TForm1::Comm41Click() { programmer_->PortBox->setCurrentIndex(Com4); }
 
 void TForm1::BitBtn2Click()
 {
-    // Only the sp12 programmer has a wiring picture; every other choice gets the "none" picture.
-    const bool sp12 = programmer_->ProgrammerBox->currentText().toUpper() == QStringLiteral("SP12");
-    ui_.openWithShell(QString::fromStdString(state_.files.appDir + (sp12 ? "SP12.gif" : "NA.gif")));
+    // The programmer's own picture (sp12), the ISP headers or the serial wiring of a bootloader
+    // upload; the "none" picture for old cables, names the list lacks and no selection.
+    const std::string_view picture = kestrane::diagramPicture(programmer_->ProgrammerBox->selectedId());
+    const QString path = QString::fromStdString(state_.files.appDir + std::string(picture));
+    // The desktop's viewer would fail out of sight.
+    if (const std::string reason = whyNoFile(path); !reason.empty())
+        throw std::runtime_error("Cannot open " + QDir::toNativeSeparators(path).toStdString() + ": " + reason);
+    openOnDesktop(path);
 }
 
 void TForm1::SiteLabelClick()
 {
-    ui_.openWithShell(bottom_->SiteLabel->text());
+    openOnDesktop(bottom_->SiteLabel->text());
+}
+
+void TForm1::openOnDesktop(const QString& pathOrAddress)
+{
+    if (ui_.openWithShell(pathOrAddress))
+        return;
+    const QString shown = pathOrAddress.contains(QStringLiteral("://")) ? pathOrAddress
+                                                                          : QDir::toNativeSeparators(pathOrAddress);
+    throw std::runtime_error("Cannot open " + shown.toStdString()
+                             + ": the desktop has no program to open it (on Linux, xdg-open from xdg-utils)");
 }
 
 void TForm1::About1Click()

@@ -2,6 +2,7 @@
 
 #include "app/controlbuilders.h"
 
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextDocument>
@@ -13,6 +14,7 @@ MakefilePage::MakefilePage(QWidget* parent)
     setObjectName(QStringLiteral("MakefilePage"));
     MakeEdit = named(new QPlainTextEdit(this), "MakeEdit");
     MakeEdit->setReadOnly(true);
+    MakeEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));   // a makefile's columns line up
     MakeEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     MakeEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MakeEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,25 +1,37 @@
 #include "app/programmerpage.h"
 
 #include "app/controlbuilders.h"
+#include "app/fuselistwidget.h"
+#include "app/portcombobox.h"
+#include "app/programmercombobox.h"
 #include "app/sharedicons.h"
+#include "makefile/cpufrequency.h"
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
-#include "project/choices.h"
+#include "project/avrdudeprogrammers.h"
+#include "project/programmers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QSplitter>
+
+#include <stdexcept>
 
 namespace {
 
 // The designer names of a byte's row.
 struct RowNames {
     const char* decimal;
+    const char* hex;
     const char* binary;
     const char* write;
 };
@@ -27,19 +39,29 @@ struct RowNames {
 RowNames rowNames(kestrane::FuseByteIndex byte)
 {
     switch (byte) {
-    case kestrane::FuseHigh: return {"HighFuse", "HighFuseBin", "WrHFuse"};
-    case kestrane::FuseLow: return {"LowFuse", "LowFuseBin", "WrLFuse"};
-    case kestrane::FuseExt: return {"ExtFuse", "ExtFuseBin", "WrEFuse"};
+    case kestrane::FuseHigh: return {"HighFuse", "HighFuseHex", "HighFuseBin", "WrHFuse"};
+    case kestrane::FuseLow: return {"LowFuse", "LowFuseHex", "LowFuseBin", "WrLFuse"};
+    case kestrane::FuseExt: return {"ExtFuse", "ExtFuseHex", "ExtFuseBin", "WrEFuse"};
     case kestrane::FuseBoot:
     case kestrane::FuseSpare: break;
     }
-    return {"BootFuse", "BootFuseBin", "WrBFuse"};
+    return {"BootFuse", "BootFuseHex", "BootFuseBin", "WrBFuse"};
 }
 
+QString hexText(std::uint8_t value)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+const QString CpuFrequencyHint = QStringLiteral("F_CPU in Hz; empty: the clock the fuses select");
+
+// Wide enough for the widest text it shows, which is the one it starts with.
 QLineEdit* fuseDisplay(const char* designerName, const QString& text, QWidget* parent)
 {
     auto* edit = named(new QLineEdit(text, parent), designerName);
     edit->setReadOnly(true);
+    const int margins = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(text) + margins);
     return edit;
 }
 
@@ -54,35 +76,134 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProgrammerPage"));
-    auto* left = new QVBoxLayout;
+    auto* settings = new QWidget(this);
+    auto* left = new QVBoxLayout(settings);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(programmerGroup());
     left->addLayout(fuseRows());
+    left->addLayout(clockRow());
     left->addStretch();
 
-    FuseBox = named(new QListWidget(this), "FuseBox");
-    FuseBox->setToolTip(QStringLiteral("Click on an item to change fuse settings"));
-    FuseBox->setSortingEnabled(false);
+    // The list takes what the window gains; the splitter lets the user give it more.
+    FuseSplitter = named(new QSplitter(Qt::Horizontal, this), "FuseSplitter");
+    FuseSplitter->addWidget(settings);
+    FuseSplitter->addWidget(fuseList());
+    FuseSplitter->setStretchFactor(0, 0);
+    FuseSplitter->setStretchFactor(1, 1);
+    FuseSplitter->setChildrenCollapsible(false);
 
     auto* page = new QHBoxLayout(this);
-    page->addLayout(left, 1);
-    page->addWidget(FuseBox, 1);
+    page->addWidget(FuseSplitter);
+}
+
+QWidget* ProgrammerPage::fuseList()
+{
+    auto* pane = new QWidget(this);
+    FuseFilter = named(new QLineEdit(pane), "FuseFilter");
+    FuseFilter->setPlaceholderText(QStringLiteral("Filter the options, e.g. CKSEL or BOD (Ctrl+F)"));
+    FuseFilter->setToolTip(QStringLiteral("Shows only the options whose text holds all these words.\n"
+                                          "Down or Enter: on to the list. Esc: show every option."));
+    FuseFilter->setClearButtonEnabled(true);
+    FuseBox = named(new FuseListWidget(pane), "FuseBox");
+    FuseBox->setToolTip(QStringLiteral("Click on an item to change fuse settings\n"
+                                       "Enter or Space clicks the current line.\n"
+                                       "Ctrl+Down / Ctrl+Up: on to the next / previous field's chosen option\n"
+                                       "((*), [on] or [off]). Typing a word filters the list."));
+
+    connect(FuseFilter, &QLineEdit::textChanged, FuseBox, &FuseListWidget::setFilter);
+    connect(FuseBox, &FuseListWidget::typed, FuseFilter, [this](const QString& text) {
+        FuseFilter->setFocus();
+        FuseFilter->insert(text);
+    });
+    FuseFilter->installEventFilter(this);
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, FuseFilter, [this] {
+        FuseFilter->setFocus();
+        FuseFilter->selectAll();
+    });
+
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FuseFilter);
+    layout->addWidget(FuseBox, 1);
+    return pane;
+}
+
+// From the filter field, Down and Enter go on to the list and Esc empties the field.
+bool ProgrammerPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FuseFilter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FuseBox->setFocus();
+            FuseBox->moveOntoShownLine();
+            return true;
+        }
+        if (key == Qt::Key_Escape && !FuseFilter->text().isEmpty()) {
+            FuseFilter->clear();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* ProgrammerPage::programmerGroup()
 {
     auto* group = named(new QGroupBox(this), "GroupBox1");
-    PortBox = fixedList("PortBox", kestrane::PortChoices, group);
-    ProgrammerBox = fixedList("ProgrammerBox", kestrane::ProgrammerChoices, group);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(programmerLists(group));
+    columns->addLayout(avrdudeSwitches(group));
+
+    // Notes that show only when they apply.
+    AvrdudeHint = named(new QLabel(group), "AvrdudeHint");
+    BootloaderNote = named(new QLabel(QStringLiteral("A bootloader cannot write fuses or lock bits: the Write boxes "
+                                                     "below do nothing with this programmer."), group),
+                           "BootloaderNote");
+    for (QLabel* note : {AvrdudeHint, BootloaderNote}) {
+        note->setWordWrap(true);
+        note->hide();
+    }
+    connect(ProgrammerBox, &QComboBox::currentIndexChanged, this, [this] { showBootloaderNote(); });
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addLayout(columns);
+    layout->addWidget(AvrdudeHint);
+    layout->addWidget(BootloaderNote);
+    return group;
+}
+
+QLayout* ProgrammerPage::programmerLists(QWidget* group)
+{
+    PortBox = named(new PortComboBox(group), "PortBox");
+    ProgrammerBox = named(new ProgrammerComboBox(group), "ProgrammerBox");
     BitBtn2 = named(new QPushButton(sharedIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Diagram"), group),
                     "BitBtn2");
+    ProgBaud = named(new QLineEdit(group), "ProgBaud");
+    ProgBaud->setToolTip(QStringLiteral("avrdude -b: the speed of the serial line, e.g. 115200 for an Arduino Uno's "
+                                        "bootloader or 19200 for Arduino as ISP. Empty: avrdude's default."));
+    ProgBitClock = named(new QLineEdit(group), "ProgBitClock");
+    ProgBitClock->setToolTip(QStringLiteral("avrdude -B: the ISP clock period in microseconds (e.g. 10) or a "
+                                            "frequency (e.g. 125kHz); slower for a chip running at 128 kHz or "
+                                            "1 MHz. Empty: the programmer's default."));
+    auto* speeds = new QGridLayout;
+    speeds->addWidget(caption(QStringLiteral("Baud"), group), 0, 0);
+    speeds->addWidget(ProgBaud, 0, 1);
+    speeds->addWidget(caption(QStringLiteral("Bit clock"), group), 1, 0);
+    speeds->addWidget(ProgBitClock, 1, 1);
+
     auto* lists = new QVBoxLayout;
     lists->addWidget(caption(QStringLiteral("Port"), group));
     lists->addWidget(PortBox);
     lists->addWidget(caption(QStringLiteral("Programmer"), group));
     lists->addWidget(ProgrammerBox);
     lists->addWidget(BitBtn2);
+    lists->addLayout(speeds);
     lists->addStretch();
+    return lists;
+}
 
+QLayout* ProgrammerPage::avrdudeSwitches(QWidget* group)
+{
     ProgAVer = named(new QCheckBox(QStringLiteral("Disable Auto Verify"), group), "ProgAVer");
     ProgIVerbos = named(new QCheckBox(QStringLiteral("Increace Verbosity"), group), "ProgIVerbos");
     ProgWFlash = named(new QCheckBox(QStringLiteral("Write Flash"), group), "ProgWFlash");
@@ -90,16 +211,31 @@ QWidget* ProgrammerPage::programmerGroup()
     ProgWEEProm = named(new QCheckBox(QStringLiteral("Write EEPROM"), group), "ProgWEEProm");
     ProgNoReset = named(new QCheckBox(QStringLiteral("Run after programming"), group), "ProgNoReset");
     ProgECC = named(new QCheckBox(QStringLiteral("Enable Cycle Counter"), group), "ProgECC");
+    ProgECC->setToolTip(QStringLiteral("avrdude 7 no longer has the erase cycle counter (-y): the makefile keeps "
+                                       "the switch as a comment."));
     auto* switches = new QVBoxLayout;
     for (QCheckBox* box : {ProgAVer, ProgIVerbos, ProgWFlash, ProgWEEProm, ProgNoReset, ProgECC})
         switches->addWidget(box);
     switches->addWidget(new QLabel(QStringLiteral("In Last 4 Bytes of EEProm"), group));
     switches->addStretch();
+    return switches;
+}
 
-    auto* layout = new QHBoxLayout(group);
-    layout->addLayout(lists);
-    layout->addLayout(switches);
-    return group;
+void ProgrammerPage::showBootloaderNote()
+{
+    BootloaderNote->setVisible(kestrane::isBootloader(ProgrammerBox->selectedId()));
+}
+
+void ProgrammerPage::showAvrdudeProgrammers(const kestrane::AvrdudeProgrammers& avrdude)
+{
+    using Status = kestrane::AvrdudeProgrammers::Status;
+    ProgrammerBox->markUnknownTo(avrdude);
+    if (avrdude.status == Status::NotInstalled)
+        AvrdudeHint->setText(QStringLiteral("avrdude is not on the PATH: install it (Debian: apt install avrdude) "
+                                            "for make program."));
+    else if (avrdude.status == Status::Failed)
+        AvrdudeHint->setText(QString::fromStdString(avrdude.problem) + QStringLiteral(": the list is not checked."));
+    AvrdudeHint->setVisible(avrdude.status != Status::Listed);
 }
 
 QLayout* ProgrammerPage::fuseRows()
@@ -110,30 +246,85 @@ QLayout* ProgrammerPage::fuseRows()
         const RowNames names = rowNames(byte);
         FuseRow& row = fuseRows_.at(byte);
         row.decimal = fuseDisplay(names.decimal, QStringLiteral("255"), this);
+        row.hex = fuseDisplay(names.hex, hexText(0xFF), this);
         row.binary = fuseDisplay(names.binary, QStringLiteral("11111111"), this);
         row.write = named(new QCheckBox(QStringLiteral("Write"), this), names.write);
         grid->addWidget(caption(latin1(kestrane::fuseByte(byte).caption), this, true), line, 0);
         grid->addWidget(row.decimal, line, 1);
-        grid->addWidget(row.binary, line, 2);
-        grid->addWidget(row.write, line, 3);
+        grid->addWidget(row.hex, line, 2);
+        grid->addWidget(row.binary, line, 3);
+        grid->addWidget(row.write, line, 4);
         ++line;
     }
     return grid;
 }
 
+QLayout* ProgrammerPage::clockRow()
+{
+    FactoryBut = named(new QPushButton(QStringLiteral("Factory"), this), "FactoryBut");
+    FactoryBut->setToolTip(QStringLiteral("Set the fuse bytes to the vendor's factory values"));
+    FactoryBut->setEnabled(false);   // until a description with factory bytes is shown
+    FCpuEdit = named(new QLineEdit(this), "FCpuEdit");
+    FCpuEdit->setToolTip(CpuFrequencyHint);
+    // Digits only, so the field can never carry make or shell text; the range is checked on use.
+    FCpuEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), FCpuEdit));
+    connect(FCpuEdit, &QLineEdit::textChanged, this, [this] { markCpuFrequency(); });
+    markCpuFrequency();
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(FactoryBut);
+    row->addStretch();
+    row->addWidget(caption(QStringLiteral("F_CPU (Hz)"), this, true));
+    row->addWidget(FCpuEdit);
+    return row;
+}
+
+void ProgrammerPage::markCpuFrequency()
+{
+    if (fuseClock_)
+        FCpuEdit->setPlaceholderText(QStringLiteral("%1 from the fuses").arg(*fuseClock_));
+    else
+        FCpuEdit->setPlaceholderText(QStringLiteral("%1, the fuses fix no clock").arg(kestrane::DefaultCpuFrequency));
+    QString problem;
+    try {
+        const std::optional<std::uint32_t> typed = kestrane::typedCpuFrequency(FCpuEdit->text().toStdString());
+        if (typed && fuseClock_ && *typed != *fuseClock_)
+            problem = QStringLiteral("The fuses select %1 Hz; the makefile gets the %2 Hz typed here.")
+                          .arg(*fuseClock_).arg(*typed);
+    } catch (const std::runtime_error& error) {
+        problem = QString::fromStdString(error.what());
+    }
+    QPalette colours = palette();
+    if (!problem.isEmpty())
+        colours.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0x8A));   // a warning amber the text stays readable on
+    FCpuEdit->setPalette(colours);
+    FCpuEdit->setToolTip(problem.isEmpty() ? CpuFrequencyHint : problem);
+}
+
 void ProgrammerPage::showFuses(const kestrane::FusePicker& picker)
 {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(picker.lines().size()));
-    for (const std::string& line : picker.lines())
-        lines << QString::fromStdString(line);
-    FuseBox->clear();
-    FuseBox->addItems(lines);
-    FuseBox->setCurrentRow(-1);
+    FuseBox->showList(picker);
+    showFuseBytes(picker.bytes());
+    FactoryBut->setEnabled(picker.factoryBytes().has_value());
+    fuseClock_ = picker.clock();
+    markCpuFrequency();
+}
 
+void ProgrammerPage::startFuseListAtTop()
+{
+    FuseBox->setCurrentRow(-1, QItemSelectionModel::Clear);
+    FuseBox->scrollToTop();
+}
+
+void ProgrammerPage::showFuseBytes(const kestrane::FuseBytes& bytes)
+{
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable) {
-        const std::uint8_t value = picker.bytes()[byte.index];
+        const std::uint8_t value = bytes[byte.index];
+        if (shownBytes_ && (*shownBytes_)[byte.index] == value)
+            continue;
         fuseRow(byte.index).decimal->setText(QString::number(value));
+        fuseRow(byte.index).hex->setText(hexText(value));
         fuseRow(byte.index).binary->setText(QString::fromStdString(kestrane::byteToBin(value)));
     }
+    shownBytes_ = bytes;
 }

@@ -3,8 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
-RecentProjectsMenu::RecentProjectsMenu(QMenu* menu, std::function<void(int slot)> chosen)
+RecentProjectsMenu::RecentProjectsMenu(QMenu* menu, QAction* before, std::function<void(int slot)> chosen)
     : menu_(menu)
+    , before_(before)
     , chosen_(std::move(chosen))
 {
 }
@@ -23,7 +24,7 @@ void RecentProjectsMenu::show(const kestrane::PastProjectList& projects)
         const QString text = QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto* entry = new QAction(text, menu_);
         QObject::connect(entry, &QAction::triggered, menu_, [this, slot] { chosen_(slot); });
-        menu_->addAction(entry);
+        menu_->insertAction(before_, entry);
         entries_.push_back(entry);
     }
 }

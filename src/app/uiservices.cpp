@@ -12,7 +12,8 @@ bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
     box.setAcceptMode(dialog.kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);   // the chosen file need not exist
     box.setNameFilter(dialog.filter);   // shown as the pattern itself, e.g. "*.c"
-    // The chosen file need not exist, and replacing one is not confirmed.
+    box.setDefaultSuffix(dialog.defaultSuffix);
+    // The chosen file need not exist; the window asks before replacing a file where that matters.
     box.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialog.initialDirectory.isEmpty())
         box.setDirectory(dialog.initialDirectory);
@@ -26,14 +27,14 @@ bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
     return true;
 }
 
-void DesktopUiServices::openWithShell(const QString& pathOrAddress)
+bool DesktopUiServices::openWithShell(const QString& pathOrAddress)
 {
     // An address goes to its handler as it is, anything else is a file. The handler starts on its
-    // own; when there is none, or the file is missing, openUrl fails quietly and nothing changes.
+    // own: openUrl fails only when there is none to start.
     const QUrl url = pathOrAddress.contains(QStringLiteral("://"))
         ? QUrl(pathOrAddress)
         : QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void DesktopUiServices::showError(QWidget* parent, const QString& message)

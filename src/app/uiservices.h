@@ -12,6 +12,7 @@ struct FileDialog {
     QString filter;            // one pattern, e.g. "*.c"
     QString initialDirectory;  // empty: wherever the dialog opens by itself
     QString fileName;          // offered when the dialog opens; the chosen path after it
+    QString defaultSuffix;     // added to a name typed without an extension; empty: none
 };
 
 // The window system's dialogs and shell calls, behind a seam so that tests can script them.
@@ -22,8 +23,9 @@ public:
     // Shows the dialog. On confirmation sets dialog.fileName to the chosen full path and
     // returns true; on cancel leaves the dialog as it was and returns false.
     virtual bool runFileDialog(QWidget* parent, FileDialog& dialog) = 0;
-    // Hands a file or web address to the desktop's default handler; the result is not checked.
-    virtual void openWithShell(const QString& pathOrAddress) = 0;
+    // Hands a file or web address to the desktop's default handler, which runs on its own.
+    // Returns false when the desktop has no handler to hand it to (on Linux: no xdg-open).
+    virtual bool openWithShell(const QString& pathOrAddress) = 0;
     // The one error box: critical icon, caption "Kestrane", the message.
     virtual void showError(QWidget* parent, const QString& message) = 0;
     // A yes/no question with the caption "Kestrane".
@@ -34,7 +36,7 @@ public:
 class DesktopUiServices : public UiServices {
 public:
     bool runFileDialog(QWidget* parent, FileDialog& dialog) override;
-    void openWithShell(const QString& pathOrAddress) override;
+    bool openWithShell(const QString& pathOrAddress) override;
     void showError(QWidget* parent, const QString& message) override;
     bool askYesNo(QWidget* parent, const QString& question) override;
 };

@@ -2,15 +2,18 @@
 
 void WindowState::loadHistory()
 {
+    historyMoves.clear();
     pastProjects = kestrane::loadHistoryFile(files.historyFile());
 }
 
-void WindowState::saveHistory() const
+void WindowState::saveHistory()
 {
-    kestrane::saveHistoryFile(files.historyFile(), pastProjects);
+    pastProjects = kestrane::mergeHistoryFile(files.historyFile(), historyMoves);
+    historyMoves.clear();
 }
 
 void WindowState::rememberProject()
 {
     kestrane::moveToFront(pastProjects, projectFileName);
+    historyMoves.push_back(projectFileName);
 }

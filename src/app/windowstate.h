@@ -1,10 +1,15 @@
 #pragma once
 
 #include "micro/fusepicker.h"
+#include "micro/processorlist.h"
 #include "project/appfiles.h"
+#include "project/avrdudeprogrammers.h"
 #include "project/history.h"
+#include "project/project.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // What the window holds besides its controls, in the core's types (paths are UTF-8). No widgets:
 // a test can drive it on its own.
@@ -17,13 +22,28 @@ struct WindowState {
     std::string lastSourceDir;
     // ProjectFileName: the project file the Project menu last named; empty when there is none.
     std::string projectFileName;
+    // The description files behind MicroBox's entries, in its order.
+    std::vector<kestrane::DescriptionFile> processors;
     // The loaded description (MicroName, FuseStream), FuseBytes and the fuse list with its FuseLineMap.
     kestrane::FusePicker fuses;
     // PastProjects: the recent projects, most recent first.
     kestrane::PastProjectList pastProjects;
+    // What the installed avrdude said about programmers; empty until it has answered.
+    std::optional<kestrane::AvrdudeProgrammers> avrdude;
+    // The names this window moved to the front since the history was last read or written, for
+    // replaying onto what other windows wrote meanwhile.
+    std::vector<std::string> historyMoves;
+    // Whether "Settings.ini" has been read into the window. Until it has, the window holds no state
+    // worth writing over it.
+    bool settingsLoaded = false;
+    // The project as the window last loaded or saved it: while the controls show another, the
+    // window has unsaved changes.
+    kestrane::Project storedProject;
 
     void loadHistory();
-    void saveHistory() const;
+    // Merges this window's moves into "History.Lst" as it is now (other windows may have written
+    // it), and takes the result as the recent projects.
+    void saveHistory();
     // Moves the current project file to the front of the recent projects.
     void rememberProject();
 };

@@ -16,6 +16,7 @@ const char* const Usage =
     "  processors [--dir DIR]     list the processor names, one a line, in the window's order\n"
     "  fuses PROCESSOR [...]      show the fuse options in effect and the fuse bytes\n"
     "  makefile PROJECT.Prj [...] write the makefile of a project\n"
+    "  programmers                list the programmers and mark those avrdude does not know\n"
     "  --version                  print the release\n"
     "\n"
     "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";
@@ -57,6 +58,8 @@ int run(const std::vector<std::string>& args, const std::string& defaultDir, std
             return runFuses(rest, defaultDir, out);
         if (command == "makefile")
             return runMakefile(rest, defaultDir, out);
+        if (command == "programmers")
+            return runProgrammers(rest, out, err);
         throw UsageFailure("unknown command " + command, Usage);
     } catch (const UsageFailure& failure) {
         err << "kestrane-cli: " << failure.what() << "\n\n" << failure.usage;

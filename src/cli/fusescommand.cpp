@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 
 #include <cstdio>
 
@@ -50,6 +51,11 @@ std::string byteLine(const FuseByte& byte, std::uint8_t value)
     return buffer;
 }
 
+std::string clockLine(std::optional<std::uint32_t> clock)
+{
+    return clock ? "clock " + std::to_string(*clock) + " Hz" : "clock unknown (external)";
+}
+
 void printJson(std::ostream& out, const std::string& processor, const FusePicker& picker)
 {
     QJsonArray lines;
@@ -58,12 +64,14 @@ void printJson(std::ostream& out, const std::string& processor, const FusePicker
     QJsonObject bytes;
     for (const FuseByteIndex index : CliFuseOrder)
         bytes.insert(optionName(fuseByte(index)), picker.bytes()[index]);
+    const std::optional<std::uint32_t> clock = picker.clock();
     const QJsonObject object{
         {QStringLiteral("processor"), QString::fromStdString(processor)},
         {QStringLiteral("mcu"), QString::fromStdString(picker.microName())},
         {QStringLiteral("version"), QString::fromStdString(picker.version())},
         {QStringLiteral("lines"), lines},
         {QStringLiteral("fuses"), bytes},
+        {QStringLiteral("clock_hz"), clock ? QJsonValue(static_cast<qint64>(*clock)) : QJsonValue()},
     };
     out << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -74,9 +82,10 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Loads a processor's description with every fuse byte 255, applies the given bytes, then each click in\n"
-        "order (a line number of the list as it stands then, counted from 0), and prints the list lines as the\n"
-        "window shows them followed by the bytes high, low, ext and lock in decimal, hex and binary."));
+        "Loads a processor's description with every fuse byte 255 (with --factory: the vendor's values), applies\n"
+        "the given bytes, then each click in order (a line number of the list as it stands then, counted from 0),\n"
+        "and prints the list lines as the window shows them, the bytes high, low, ext and lock in decimal, hex\n"
+        "and binary, and the clock they select."));
     parser.addPositionalArgument(QStringLiteral("PROCESSOR"), QStringLiteral("Processor name as 'processors' lists it."));
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
     for (const FuseByteIndex index : CliFuseOrder) {
@@ -84,6 +93,7 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         parser.addOption({name, QStringLiteral("Start with this %1 byte (decimal or 0x hex).").arg(name),
                           QStringLiteral("N")});
     }
+    parser.addOption({QStringLiteral("factory"), QStringLiteral("Start with the description's factory bytes.")});
     parser.addOption({QStringLiteral("click"), QStringLiteral("Click list line LINE (repeatable)."), QStringLiteral("LINE")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     if (!parseArguments(parser, "fuses", args, out))
@@ -92,8 +102,15 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         throw UsageFailure("fuses takes one PROCESSOR", helpText(parser, "fuses"));
 
     const std::string processor = parser.positionalArguments().front().toStdString();
+    const std::string dir = descriptionDirectory(parser, defaultDir);
+    const DescriptionFile file = findProcessor(dir, processor);
     FusePicker picker;
-    picker.load(loadProcessor(descriptionDirectory(parser, defaultDir), processor));
+    picker.load(loadProcessor(dir, file));
+    if (parser.isSet(QStringLiteral("factory"))) {
+        if (!picker.factoryBytes())
+            throw CommandError("description " + dir + file.fileName + " has no factory settings ([Factory])");
+        picker.setBytes(*picker.factoryBytes());
+    }
     FuseBytes fuses = picker.bytes();
     for (const FuseByteIndex index : CliFuseOrder) {
         const FuseByte& byte = fuseByte(index);
@@ -118,6 +135,7 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         out << line << '\n';
     for (const FuseByteIndex index : CliFuseOrder)
         out << byteLine(fuseByte(index), picker.bytes()[index]) << '\n';
+    out << clockLine(picker.clock()) << '\n';
     return Success;
 }
 

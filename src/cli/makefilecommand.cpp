@@ -4,7 +4,7 @@
 
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
-#include "project/choices.h"
+#include "project/processorchoice.h"
 #include "project/project.h"
 
 #include <QFileInfo>
@@ -32,7 +32,8 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
         "\"Save MakeFile\" would write, to FILE or standard output."));
     parser.addPositionalArgument(QStringLiteral("PROJECT"), QStringLiteral("The project file (.Prj)."));
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("I"), QStringLiteral("Add an include directory (repeatable)."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("I"), QStringLiteral("Add an include directory after the project's (repeatable)."),
+                      QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("o"), QStringLiteral("Write the makefile to FILE."), QStringLiteral("FILE")});
     if (!parseArguments(parser, "makefile", args, out))
         return Success;
@@ -40,19 +41,25 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
         throw UsageFailure("makefile takes one PROJECT", helpText(parser, "makefile"));
 
     const std::string projectPath = parser.positionalArguments().front().toStdString();
-    const Project project = readProjectOrFail(projectPath);
+    Project project = readProjectOrFail(projectPath);
     const std::string dir = descriptionDirectory(parser, defaultDir);
     const auto processors = processorsIn(dir);
-    const int position = appliedPosition(project.microBox, static_cast<int>(processors.size()));
-    if (position < 0)
+    std::vector<std::string> names;
+    for (const DescriptionFile& file : processors)
+        names.push_back(file.processor);
+    const ProcessorChoice choice = chooseProcessor(project, names);
+    if (!choice.missingName.empty())
+        throw CommandError("project " + projectPath + " names processor " + choice.missingName
+                           + ", which has no description in " + dir);
+    if (choice.position < 0)
         throw CommandError("project " + projectPath + " selects no processor");
-    const ProcessorDescription description = loadProcessor(dir, processors[position]);
+    const ProcessorDescription description = loadProcessor(dir, processors[choice.position]);
 
-    std::vector<std::string> includeDirs;
+    std::vector<std::string> includeDirs = project.includeDirs.value_or(std::vector<std::string>{});
     for (const QString& include : parser.values(QStringLiteral("I")))
         includeDirs.push_back(include.toStdString());
-    const std::vector<std::string> lines =
-        generateMakefile(makefileSettings(project, description.microName, includeDirs));
+    project.includeDirs = includeDirs;
+    const std::vector<std::string> lines = generateMakefile(makefileSettings(project, description));
     if (parser.isSet(QStringLiteral("o"))) {
         saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
         return Success;

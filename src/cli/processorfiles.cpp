@@ -4,8 +4,21 @@
 #include "project/appfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kestrane::cli {
+
+namespace {
+
+// A name that the processor list could show: no directory part, not a hidden file's. Only such a
+// name is looked for as a file of its own.
+bool couldBeListed(const std::string& processor)
+{
+    return !processor.empty() && processor.front() != '.'
+           && processor.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+} // namespace
 
 std::string descriptionDirectory(const QCommandLineParser& parser, const std::string& defaultDir)
 {
@@ -29,11 +42,18 @@ ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile
     return loadDescriptionFile(dir + file.fileName);
 }
 
-ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor)
+DescriptionFile findProcessor(const std::string& dir, const std::string& processor)
 {
+    // A name typed as the list shows it costs one look-up; the listing, which grows with the
+    // directory, is needed only when the file's suffix is spelled otherwise (".dat", ".DAT").
+    if (couldBeListed(processor)) {
+        const std::string fileName = processor + ".Dat";
+        if (QFileInfo(QString::fromStdString(dir + fileName)).isFile())
+            return {processor, fileName};
+    }
     for (const DescriptionFile& file : processorsIn(dir))
         if (file.processor == processor)
-            return loadProcessor(dir, file);
+            return file;
     throw CommandError("processor " + processor + " does not exist in " + dir);
 }
 

@@ -16,8 +16,8 @@ std::string descriptionDirectory(const QCommandLineParser& parser, const std::st
 // The processors in the window's order; throws CommandError when the directory holds none.
 std::vector<DescriptionFile> processorsIn(const std::string& dir);
 
-// Loads the description of a processor named exactly as the list shows it.
-ProcessorDescription loadProcessor(const std::string& dir, const std::string& processor);
+// The description file of a processor named exactly as the list shows it.
+DescriptionFile findProcessor(const std::string& dir, const std::string& processor);
 ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile& file);
 
 // Parses a command's arguments or throws UsageFailure; handles --help by printing and returning false.

@@ -1,6 +1,7 @@
 #include "ini/inifile.h"
 
 #include "ini/inierror.h"
+#include "ini/storedtext.h"
 #include "ini/wholefile.h"
 
 #include <QRandomGenerator>
@@ -78,6 +79,18 @@ std::uint64_t foldedHash(std::string_view name, std::uint64_t start = 0)
     return hash;
 }
 
+std::string withCrLf(std::string_view text)
+{
+    std::string crLf;
+    crLf.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    for (const char c : text) {
+        if (c == '\n')
+            crLf += '\r';
+        crLf += c;
+    }
+    return crLf;
+}
+
 bool isHeader(std::string_view content)
 {
     return content.starts_with('[') && content.find(']') != std::string_view::npos;
@@ -126,13 +139,17 @@ void IniFile::parse(std::string text)
         byteOrderMark_ = true;
         from = ByteOrderMark.size();
     }
+    const std::size_t firstLineEnd = text.find('\n', from);
+    crLf_ = firstLineEnd != std::string::npos && firstLineEnd > from && text[firstLineEnd - 1] == '\r';
     std::size_t to = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             text[to++] = text[i];
     }
     text.resize(to);
-    if (!text.empty() && text.back() != '\n')
+    if (crLf_ && !text.empty() && text.back() == '\r')
+        text.back() = '\n';   // a CR LF file cut between the two
+    else if (!text.empty() && text.back() != '\n')
         text += '\n';
     text_ = std::move(text);
 
@@ -308,7 +325,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const
 {
     const Line* line = findKey(section, key);
-    return std::string(line ? valueOf(*line) : defaultValue);
+    return line ? utf8FromStoredText(valueOf(*line)) : std::string(defaultValue);
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const
@@ -392,8 +409,12 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
                          [this](NameIndex::Entry entry) { return keyHash(entry); });
         return;
     }
-    // The key keeps its spelling in the file.
     Line& line = lines[lineOf(*found)];
+    // A value that reads back the same keeps its line byte for byte: text in another code page
+    // stays in it, and the line keeps its blanks.
+    if (!line.written && utf8FromStoredText(valueOf(line)) == value)
+        return;
+    // The key keeps its spelling in the file.
     std::string text = std::string(keyOf(line)) + "=" + encoded(value);
     if (line.written) {
         written_[line.start] = std::move(text);
@@ -453,7 +474,7 @@ std::string IniFile::toText() const
             put(line);
         put(sections_[i].trailer);
     }
-    return text;
+    return crLf_ ? withCrLf(text) : text;
 }
 
 void IniFile::updateFile() const

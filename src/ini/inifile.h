@@ -16,9 +16,12 @@ namespace kestrane {
 //
 // Section and key names are compared without regard to ASCII letter case. Every line that the
 // program does not change (comments, unknown sections and keys, blank lines) is written back as
-// it was read, in its place. LF and CR LF line ends are both read; the file is written with LF.
+// it was read, in its place. LF and CR LF line ends are both read; the file is written with the
+// line end its first line has (LF for a new file), so that a file from Windows stays as it was.
 // Blanks around names and values are not part of them; a value that begins or ends with a blank
 // is written in double quotes, and one pair of matching quotes around a value is removed on reading.
+// Values are read as UTF-8 (a value that is not UTF-8 as Windows-1252, see storedtext.h); writing
+// the value a line already reads as leaves the line as it is.
 // New keys go to the end of their section, new sections to the end of the file.
 //
 // A missing file, section or key yields the caller's default; a file that is there but cannot be
@@ -113,6 +116,7 @@ private:
     std::string text_;                    // as read: no byte order mark, each line ended by '\n' alone
     std::vector<std::string> written_;    // lines the program wrote
     bool byteOrderMark_ = false;          // written back in front
+    bool crLf_ = false;                   // lines written with CR LF
     std::deque<Section> sections_;        // sections_[0]: the lines before the first section; a
                                           // deque, so that growing never holds two copies
     NameIndex sectionIndex_;              // the first section of each name

@@ -1,6 +1,9 @@
 #include "makefile/generator.h"
 
+#include "makefile/avrdudeswitches.h"
+#include "makefile/makefiletext.h"
 #include "makefile/template.h"
+#include "project/programmers.h"
 #include "project/sourceentries.h"
 
 #include "ini/wholefile.h"
@@ -19,31 +22,23 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view LineEnd = "\n";
 #endif
 
-// A text with any of these in it would split its makefile line in two (or, for the
-// Unicode separators, be split by the window that shows the makefile).
-constexpr std::array<std::string_view, 5> LineBreaks{"\n", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
-
-// The text for a message: its line breaks shown as "\n", so the message stays one line.
-std::string shownOnOneLine(const std::string& text)
+// Every text of the settings that goes into the makefile, under the name the window shows it by:
+// each must be a plain name. The port may hold colons ("usb:001:004", "net:host:2000").
+void checkTexts(const MakefileSettings& s)
 {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\n')
-            shown += "\\n";
-        else if (c == '\r')
-            shown += "\\r";
-        else
-            shown += c;
-    }
-    return shown;
-}
-
-const std::string& oneLine(const std::string& text)
-{
-    for (std::string_view lineBreak : LineBreaks)
-        if (text.find(lineBreak) != std::string::npos)
-            throw std::runtime_error("\"" + shownOnOneLine(text) + "\" cannot go into a makefile: it holds a line break.");
-    return text;
+    // The placeholder for a description without a name is the program's own text.
+    if (s.microName != UnnamedProcessor)
+        checkPlainName("The processor name (MCU)", s.microName);
+    checkPlainName("Output Format", s.format);
+    checkPlainName("Target C file", s.target);
+    checkPlainName("C Standard", s.cStandard);
+    checkPlainName("Optimization level", s.optimize);
+    for (const std::string& file : s.cFiles)
+        checkPlainName("C Files entry", file);
+    for (const std::string& file : s.asmFiles)
+        checkPlainName("Assembly Files entry", file);
+    checkPlainName("Programmer", s.programmer);
+    checkPlainName("Port", s.port, ":");
 }
 
 // The comment above each byte's avrdude line and the variable the line adds to. The lock byte
@@ -105,7 +100,7 @@ public:
     {
         findLine(variable + " =");
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const std::string file = withSuffix(oneLine(files[i]));
+            const std::string file = withSuffix(files[i]);
             if (i == 0)
                 replaceLine(variable + " = " + file);
             else
@@ -124,18 +119,19 @@ std::string includeDirectories(const std::vector<std::string>& directories)
 {
     std::string line = "EXTRAINCDIRS = ";
     for (const std::string& directory : directories)
-        line += " \"" + oneLine(directory) + "\"";
+        line += " " + quotedIncludeDirectory("Include directory", directory);
     return line;
 }
 
 void replaceAssignments(std::vector<std::string>& lines, const MakefileSettings& s)
 {
-    const std::array<std::pair<std::string_view, std::string>, 6> replacements{{
-        {"MCU =", "MCU = " + oneLine(s.microName)},
-        {"FORMAT =", "FORMAT = " + oneLine(s.format)},
-        {"TARGET =", "TARGET = " + oneLine(s.target)},
-        {"CSTANDARD =", "CSTANDARD = -std=" + oneLine(s.cStandard)},
-        {"OPT =", "OPT = " + oneLine(s.optimize)},
+    const std::array<std::pair<std::string_view, std::string>, 7> replacements{{
+        {"MCU =", "MCU = " + s.microName},
+        {"F_CPU =", "F_CPU = " + std::to_string(s.cpuFrequency)},
+        {"FORMAT =", "FORMAT = " + s.format},
+        {"TARGET =", "TARGET = " + s.target},
+        {"CSTANDARD =", "CSTANDARD = -std=" + s.cStandard},
+        {"OPT =", "OPT = " + s.optimize},
         {"EXTRAINCDIRS =", includeDirectories(s.includeDirs)},
     }};
     for (std::string& line : lines) {
@@ -153,12 +149,22 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
 {
     text.findLine("AVRDUDE_FLAGS =");
     text.addLine(" ");
-    text.replaceLine("AVRDUDE_PROGRAMMER = " + oneLine(s.programmer));
+    text.replaceLine("AVRDUDE_PROGRAMMER = " + s.programmer);
     text.addLine(" ");
-    text.addLine("AVRDUDE_PORT = " + oneLine(s.port));
+    text.addLine("AVRDUDE_PORT = " + s.port);
     text.addLine(" ");
     text.addLine("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)");
     text.addLine(" ");
+    if (!s.baud.empty()) {
+        text.addLine("# Speed of the serial line to the programmer or bootloader");
+        text.addLine("AVRDUDE_FLAGS += " + baudSwitch(s.baud));
+        text.addLine(" ");
+    }
+    if (!s.bitClock.empty()) {
+        text.addLine("# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz");
+        text.addLine("AVRDUDE_FLAGS += " + bitClockSwitch(s.bitClock));
+        text.addLine(" ");
+    }
     text.addLine("# Uncomment the following if you do /not/ wish a verification to be");
     text.addLine("# performed after programming the device.");
     text.addOption(s.disableAutoVerify, "AVRDUDE_FLAGS += -V");
@@ -177,16 +183,25 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
     text.addLine("# Run processor after programming");
     text.addOption(s.runAfterProgramming, "AVRDUDE_FLAGS += -E noreset");
     text.addLine(" ");
-    text.addLine("# Uncomment the following if you want avrdudes erase cycle counter.");
-    text.addLine("# Note that this counter needs to be initialized first using -Yn,");
-    text.addLine("# see avrdude manual.");
-    text.addOption(s.enableCycleCounter, "AVRDUDE_ERASE_COUNTER = -y");
+    // "Enable Cycle Counter" keeps its box, but avrdude 7 stops at -y, so the switch is never active.
+    text.addLine("# The erase cycle counter (\"Enable Cycle Counter\") needs -y, which avrdude 7");
+    text.addLine("# refuses (\"erase cycle counter no longer supported\"): the switch stays a");
+    text.addLine("# comment whether the box is ticked or not.");
+    text.addOption(false, "AVRDUDE_ERASE_COUNTER = -y");
     text.addLine(" ");
+    // Through a bootloader fuse reads give 0 and writes fail or "verify" a 0: no fuse line is active.
+    const bool bootloader = isBootloader(s.programmer);
+    if (bootloader) {
+        text.addLine("# " + s.programmer + " uploads through a bootloader, which cannot write fuses or lock");
+        text.addLine("# bits: the lines below stay comments whatever the Write boxes say.");
+        text.addLine(" ");
+    }
     for (const FuseByteIndex byte : MakefileFuseOrder) {
         const FuseLine line = fuseLine(byte);
         text.addLine(line.comment);
-        text.addOption(s.writeFuses[byte], std::string(line.variable) + " += -U " + std::string(fuseByte(byte).memory)
-                                               + ":w:" + std::to_string(s.fuses[byte]) + ":m");
+        text.addOption(s.writeFuses[byte] && !bootloader, std::string(line.variable) + " += -U "
+                                                              + std::string(fuseByte(byte).memory) + ":w:"
+                                                              + std::to_string(s.fuses[byte]) + ":m");
         text.addLine(" ");
     }
 }
@@ -195,6 +210,7 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
 
 std::vector<std::string> generateMakefile(const MakefileSettings& settings)
 {
+    checkTexts(settings);
     MakefileText text(makefileTemplate());
     replaceAssignments(text.lines(), settings);
     text.putList("SRC", settings.cFiles, cSourceFile);

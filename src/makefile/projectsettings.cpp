@@ -1,7 +1,16 @@
 #include "makefile/projectsettings.h"
 
+#include "micro/clock.h"
+#include "micro/description.h"
 #include "project/choices.h"
+#include "project/programmerchoice.h"
 #include "project/project.h"
+#include "project/sourceentries.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace kestrane {
 
@@ -13,22 +22,41 @@ std::string selected(const std::array<std::string_view, N>& choices, int stored)
     return std::string(choiceAt(choices, appliedPosition(stored, static_cast<int>(N))));
 }
 
+// The C list, and in front of it the main C file when the list lacks it. Target holds the main
+// file's name less ".c" (as the list does), or just the output's name: only a file on disk tells
+// them apart.
+std::vector<std::string> compiledCFiles(const Project& project)
+{
+    std::vector<std::string> files = project.cFiles;
+    if (project.target.empty() || project.targetDirectory.empty())
+        return files;
+    const std::string mainFile = project.target + ".c";
+    const bool listed = std::any_of(files.begin(), files.end(),
+                                    [&](const std::string& entry) { return cSourceFile(entry) == mainFile; });
+    const QDir targetDirectory(QString::fromStdString(project.targetDirectory));
+    if (!listed && QFileInfo(targetDirectory.filePath(QString::fromStdString(mainFile))).isFile())
+        files.insert(files.begin(), mainFile);
+    return files;
+}
+
 } // namespace
 
-MakefileSettings makefileSettings(const Project& project, const std::string& microName,
-                                  const std::vector<std::string>& includeDirs)
+MakefileSettings makefileSettings(const Project& project, const ProcessorDescription& processor)
 {
     MakefileSettings settings;
-    settings.microName = microName;
+    settings.microName = processor.microName;
     settings.format = selected(FormatChoices, project.format);
     settings.target = project.target;
     settings.cStandard = selected(CStandardChoices, project.cStandard);
     settings.optimize = selected(OptimizeChoices, project.optimize);
-    settings.includeDirs = includeDirs;
-    settings.cFiles = project.cFiles;
+    settings.cpuFrequency = cpuFrequency(project.cpuFrequency, selectedClock(processor.options, project.fuses));
+    settings.includeDirs = project.includeDirs.value_or(std::vector<std::string>{});
+    settings.cFiles = compiledCFiles(project);
     settings.asmFiles = project.asmFiles;
-    settings.programmer = selected(ProgrammerChoices, project.programmer);
-    settings.port = selected(PortChoices, project.port);
+    settings.programmer = programmerOf(project);
+    settings.port = portOf(project);
+    settings.baud = project.baud;
+    settings.bitClock = project.bitClock;
     settings.disableAutoVerify = project.disableAutoVerify;
     settings.writeFlash = project.writeFlash;
     settings.writeEeprom = project.writeEeprom;

@@ -55,6 +55,26 @@ FuseList buildFuseList(const FuseStream& options, const FuseBytes& fuses)
     return list;
 }
 
+bool showsChosenValue(std::string_view optionText)
+{
+    for (const std::string_view marker : {"(*)", "[on]", "[off]"})
+        if (optionText.starts_with(marker))
+            return true;
+    return false;
+}
+
+std::vector<int> chosenValueLines(const std::vector<int>& lineMap, const FuseStream& options)
+{
+    std::vector<int> lines;
+    for (std::size_t i = 0; i < lineMap.size(); ++i) {
+        const int record = lineMap[i];
+        const bool firstOfOption = i == 0 || lineMap[i - 1] != record;
+        if (firstOfOption && showsChosenValue(options.at(static_cast<std::size_t>(record)).Description))
+            lines.push_back(static_cast<int>(i));
+    }
+    return lines;
+}
+
 void applyClick(const TFuseRecord& record, FuseBytes& fuses)
 {
     for (int j = 0; j < FuseByteCount; ++j)

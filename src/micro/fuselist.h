@@ -3,6 +3,7 @@
 #include "micro/fuserecord.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrane {
@@ -18,6 +19,13 @@ struct FuseList {
 
 // Texts are cut into lines of at most 68 characters, the first prefixed " ", the rest "   ".
 FuseList buildFuseList(const FuseStream& options, const FuseBytes& fuses);
+
+// Whether an option's text shows the value its field holds now: "(*) " before an enumerated
+// field's current value, "[on]" or "[off]" before a one-bit field, as descriptions mark them.
+bool showsChosenValue(std::string_view optionText);
+// The first line of every listed option that shows a chosen value, in list order: the places a
+// user jumps between to see each field's setting.
+std::vector<int> chosenValueLines(const std::vector<int>& lineMap, const FuseStream& options);
 
 // Applies an option's click patterns: byte j becomes (old | set) & keep, which sets byte 4 to 0.
 void applyClick(const TFuseRecord& record, FuseBytes& fuses);

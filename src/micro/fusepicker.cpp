@@ -1,5 +1,7 @@
 #include "micro/fusepicker.h"
 
+#include "micro/clock.h"
+
 #include <utility>
 
 namespace kestrane {
@@ -36,6 +38,11 @@ void FusePicker::setBytes(const FuseBytes& bytes)
 {
     bytes_ = bytes;
     rebuild();
+}
+
+std::optional<std::uint32_t> FusePicker::clock() const
+{
+    return selectedClock(description_.options, bytes_);
 }
 
 void FusePicker::rebuild()

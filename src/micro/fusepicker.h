@@ -3,6 +3,7 @@
 #include "micro/description.h"
 #include "micro/fuselist.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     bool click(int line);
     void setBytes(const FuseBytes& bytes);
 
+    const ProcessorDescription& description() const { return description_; }
     const std::string& version() const { return description_.version; }
     const std::string& microName() const { return description_.microName; }
     const FuseStream& options() const { return description_.options; }
@@ -32,6 +34,8 @@ public:
     const std::optional<FuseBytes>& factoryBytes() const { return description_.factory; }
 
     const FuseBytes& bytes() const { return bytes_; }
+    // The clock in Hz the bytes select (micro/clock.h); nullopt when the description doesn't fix one.
+    std::optional<std::uint32_t> clock() const;
     const std::vector<std::string>& lines() const { return list_.lines; }
     // For every line, the number of the option it belongs to.
     const std::vector<int>& lineMap() const { return list_.lineMap; }

@@ -1,23 +1,141 @@
 #include "micro/processorlist.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "micro/asciicase.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#ifdef _WIN32
+#include <filesystem>
+#include <system_error>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace kestrane {
+
+namespace {
+
+constexpr std::string_view Suffix = ".dat";
+
+bool hasDescriptionSuffix(std::string_view name)
+{
+    if (name.size() < Suffix.size())
+        return false;
+    const std::string_view end = name.substr(name.size() - Suffix.size());
+    return std::equal(end.begin(), end.end(), Suffix.begin(), [](char a, char b) { return asciiLower(a) == b; });
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The names found, and what the sort compares: each name folded to one letter case (beyond
+// ASCII by Unicode's rules), all kept in one string, so that sorting moves small slots only.
+class FoundNames {
+public:
+    void add(std::string name)
+    {
+        const auto start = static_cast<std::uint32_t>(folded_.size());
+        if (isAscii(name)) {
+            std::transform(name.begin(), name.end(), std::back_inserter(folded_), asciiLower);
+        } else {
+            folded_ += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
+        }
+        slots_.push_back({start, static_cast<std::uint32_t>(folded_.size()) - start,
+                          static_cast<std::uint32_t>(names_.size())});
+        names_.push_back(std::move(name));
+    }
+
+    // The names without regard to letter case; names equal but for case in byte order.
+    std::vector<std::string> sorted()
+    {
+        std::sort(slots_.begin(), slots_.end(), [this](const Slot& a, const Slot& b) {
+            const int order = keyOf(a).compare(keyOf(b));
+            return order != 0 ? order < 0 : names_[a.name] < names_[b.name];
+        });
+        std::vector<std::string> names;
+        names.reserve(slots_.size());
+        for (const Slot& slot : slots_)
+            names.push_back(std::move(names_[slot.name]));
+        return names;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t start;
+        std::uint32_t length;
+        std::uint32_t name;
+    };
+
+    std::string_view keyOf(const Slot& slot) const { return std::string_view(folded_).substr(slot.start, slot.length); }
+
+    std::string folded_;
+    std::vector<Slot> slots_;
+    std::vector<std::string> names_;
+};
+
+// The names of dir's ordinary, non-hidden files that end in the suffix. Only for a link or an
+// entry whose kind the directory does not tell is the file looked at.
+#ifdef _WIN32
+FoundNames descriptionNames(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    FoundNames names;
+    std::error_code error;
+    fs::directory_iterator entries(fs::path(std::u8string(dir.begin(), dir.end())),
+                                   fs::directory_options::skip_permission_denied, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        const std::u8string utf8 = entries->path().filename().u8string();
+        std::string name(utf8.begin(), utf8.end());
+        std::error_code kindError;
+        if (name.front() != '.' && hasDescriptionSuffix(name) && entries->is_regular_file(kindError))
+            names.add(std::move(name));
+    }
+    return names;
+}
+#else
+FoundNames descriptionNames(const std::string& dir)
+{
+    FoundNames names;
+    DIR* directory = ::opendir(dir.c_str());
+    if (!directory)
+        return names;
+    const std::string prefix = dir.back() == '/' ? dir : dir + '/';
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name.front() == '.' || !hasDescriptionSuffix(name))
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            regular = ::stat((prefix + std::string(name)).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        }
+        if (regular)
+            names.add(std::string(name));
+    }
+    ::closedir(directory);
+    return names;
+}
+#endif
+
+} // namespace
 
 std::vector<DescriptionFile> listDescriptionFiles(const std::string& dir)
 {
     std::vector<DescriptionFile> result;
     if (dir.empty())
         return result;
-    QDir directory(QString::fromStdString(dir));
-    directory.setNameFilters({QStringLiteral("*.dat")});
-    directory.setFilter(QDir::Files);   // no directories, no hidden or system files
-    directory.setSorting(QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : directory.entryInfoList()) {
-        const QString name = file.fileName();
-        result.push_back({name.left(name.size() - 4).toStdString(), name.toStdString()});
-    }
+    std::vector<std::string> names = descriptionNames(dir).sorted();
+    result.reserve(names.size());
+    for (std::string& name : names)
+        result.push_back({name.substr(0, name.size() - Suffix.size()), std::move(name)});
     return result;
 }
 

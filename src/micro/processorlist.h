@@ -11,8 +11,11 @@ struct DescriptionFile {
     std::string fileName;    // the name as the directory listing gave it
 };
 
-// The ordinary, non-hidden files of dir whose names match "*.dat" without regard to letter
-// case, sorted by name without regard to letter case. A missing directory gives an empty list.
+// The ordinary, non-hidden files of dir whose names end in ".dat" without regard to letter
+// case, sorted by name without regard to letter case (names equal but for case in byte order).
+// A missing or unreadable directory gives an empty list. One pass over the directory: only
+// entries with the suffix are looked at further, and only symbolic links or entries whose kind
+// the directory does not tell cost a file status each.
 std::vector<DescriptionFile> listDescriptionFiles(const std::string& dir);
 
 } // namespace kestrane

@@ -10,10 +10,10 @@ namespace kestrane {
 inline constexpr std::array<std::string_view, 5> OptimizeChoices{"s", "0", "1", "2", "3"};
 inline constexpr std::array<std::string_view, 4> CStandardChoices{"gnu99", "c99", "gnu89", "c89"};
 inline constexpr std::array<std::string_view, 3> FormatChoices{"ihex", "srec", "binary"};
-inline constexpr std::array<std::string_view, 8> PortChoices{"lpt1", "lpt2", "lpt3", "lpt4",
-                                                             "com1", "com2", "com3", "com4"};
-inline constexpr std::array<std::string_view, 12> ProgrammerChoices{
-    "alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb", "pony", "sp12", "stk200", "stk500"};
+// The ports offered always; "usb" is what avrdude calls any USB programmer. The programmer list
+// is in project/programmers.h.
+inline constexpr std::array<std::string_view, 9> PortChoices{"lpt1", "lpt2", "lpt3", "lpt4", "com1",
+                                                             "com2", "com3", "com4", "usb"};
 
 // A stored position as a list applies it: -1 selects nothing; a position that names no entry
 // selects the first, as a missing key does.

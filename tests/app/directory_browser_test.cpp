@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -55,20 +56,25 @@ TEST_F(Browser, ReportsAFullPathWithoutTrailingSeparatorExceptAtTheRoot)
     }
 }
 
-TEST_F(Browser, MovingToAMissingDirectoryFailsNamingItAndStaysPut)
+TEST_F(Browser, MovingToAMissingDirectoryFailsWithTheSystemsReasonAndStaysPut)
 {
     browser.setCurrentDirectory(at("sub"));
     QFile file(at("plain-file"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    for (const QString& bad : {at("missing"), at("plain-file")}) {
+    const std::pair<QString, const char*> cases[] = {
+        {at("missing"), "No such file or directory"},
+        {at("plain-file"), "Not a directory"},
+        {at("plain-file/below"), "Not a directory"},
+    };
+    for (const auto& [bad, reason] : cases) {
         SCOPED_TRACE(bad.toStdString());
         try {
             browser.setCurrentDirectory(bad);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(bad.toStdString()), std::string::npos) << error.what();
+            EXPECT_EQ(error.what(), "Cannot open directory " + native(bad).toStdString() + ": " + reason);
         }
         EXPECT_EQ(browser.currentDirectory(), native(at("sub")));
     }

@@ -83,7 +83,7 @@ TEST_F(FusePicker, ClickingLinesChangesBytesListAndDisplays)
     clickLine(fuseBox(), 2);   // the second line of the wrapped option
     EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 255, 255, 255, 0}));
     EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option A"}));
-    EXPECT_EQ(fuseBox()->currentRow(), -1);
+    EXPECT_EQ(fuseBox()->currentRow(), 0);   // the clicked line, as far as the shorter list reaches
     EXPECT_TRUE(fuseBox()->selectedItems().isEmpty());
     EXPECT_EQ(displays(), QStringList({"127", "255", "255", "255", "01111111", "11111111", "11111111", "11111111"}));
 
@@ -174,7 +174,7 @@ TEST_F(FusePicker, NoProcessorSelectedIsAnErrorThatChangesNothing)
     chooseMenuEntry(*window, "Load1");
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("No processor is selected")) << ui.errors[0].toStdString();
-    EXPECT_TRUE(microBox()->selectedItems().isEmpty());
+    EXPECT_EQ(selectedRows(microBox()), QList<int>{0});   // the list still shows the processor loaded
     EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
     EXPECT_EQ(version(), "Test 1.0");
     EXPECT_EQ(window->state().fuses.options().size(), 3u);
@@ -185,7 +185,7 @@ TEST_F(FusePicker, NoDescriptionFilesLeaveTheInitialDisplays)
     open();
     EXPECT_EQ(microBox()->count(), 0);
     ASSERT_FALSE(ui.errors.isEmpty());
-    EXPECT_TRUE(ui.errors[0].contains("No processor is selected")) << ui.errors[0].toStdString();
+    EXPECT_TRUE(ui.errors[0].contains("no processor description")) << ui.errors[0].toStdString();
     EXPECT_EQ(version(), "DatVersion");
     EXPECT_EQ(displays(), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111", "11111111"}));
 }
@@ -236,25 +236,19 @@ TEST_F(FusePicker, ArrowKeysLoadTheProcessor)
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
-// Tabbing into a list with nothing selected puts the focus on a row without choosing it: no
-// processor loads, and a save stores that nothing is selected.
+// Tabbing into the list chooses nothing: no processor loads again.
 TEST_F(FusePicker, FocusAloneChoosesNoProcessor)
 {
     program.write("ATmega8.Dat", pickerDescription());
-    program.write("none.Prj", "[Settings]\nMicroBox=-1\n");
+    program.write("ATtiny13.Dat", "[Micro]\nName=attiny13\n");
     open();
-    ui.answer(program.path() + "none.Prj");
-    chooseMenuEntry(*window, "Load1");
-    ASSERT_EQ(ui.errors.size(), 1);   // no processor to load
-    const QString versionBefore = version();
     clickLine(fuseBox(), 0);   // bytes a reload would reset
     ASSERT_EQ(bytes()[kestrane::FuseLow], 127);
 
     showPageOf(microBox());
     microBox()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(microBox()->selectedItems().isEmpty());
-    EXPECT_EQ(version(), versionBefore);
+    EXPECT_EQ(selectedRows(microBox()), QList<int>{0});
     EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
 }
 

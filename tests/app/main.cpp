@@ -6,7 +6,11 @@
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // The offscreen platform on a screen the size of a common desktop (its own is 800 × 600), so
+    // that the window takes the size it asks for.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KESTRANE_TEST_DATA "/desktop-screen.json");
     QApplication application(argc, argv);
     quietOffscreenNotices();
     ::testing::InitGoogleTest(&argc, argv);

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <tuple>
+
 namespace {
 
 std::string joined(const std::vector<std::string>& lines)
@@ -108,6 +110,16 @@ TEST_F(MakefileWindow, CreateFillsMakeEditFromTheControlsAndRepeatsItself)
     EXPECT_EQ(makefileText(), first);
 }
 
+TEST_F(MakefileWindow, CreateRefusesProjectTextThatWouldRun)
+{
+    press(*window, "BitBtn1");
+    control<QLineEdit>(*window, "Target")->setText(QStringLiteral("blink;rm -rf ~"));
+    press(*window, "BitBtn1");
+    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Target C file \"blink;rm -rf ~\" cannot go into a makefile: make "
+                                                    "or the shell would not take \";\" as part of a name.")});
+    EXPECT_TRUE(makefileText().isEmpty());   // no makefile of the project before
+}
+
 TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
 {
     clickLine(control<QListWidget>(*window, "MicroBox"), 1);   // a description without a name
@@ -124,31 +136,106 @@ TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
 TEST_F(MakefileWindow, SaveWritesWhatMakeEditHoldsWhereTheUserChooses)
 {
     const QString path = program.path() + QStringLiteral("makefile");
-    ui.answer(path);
-    press(*window, "BitBtn3");   // before any "Create Makefile"
-    ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].initialDirectory,
-              control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
-    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("makefile"));
-    EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(readFile(path), "");
-
     fillControls();
     // Kept as it is, not made a blank.
     control<QListWidget>(*window, "EDirBox")->addItem(QString::fromUtf8("/home/ann/no\u00A0break"));
     press(*window, "BitBtn1");
     ui.answer(path);
     press(*window, "BitBtn3");
+    ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].initialDirectory,
+              control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
+    EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("makefile"));
     kestrane::MakefileSettings settings = filledSettings();
     settings.includeDirs.push_back("/home/ann/no\xC2\xA0" "break");
     EXPECT_EQ(readFile(path).toStdString(), joined(kestrane::generateMakefile(settings)));
+}
 
+// With nothing created, or after choosing the main C file emptied the view, saving would empty
+// the chosen file: the window says what to do first and opens no dialog.
+TEST_F(MakefileWindow, SaveWithAnEmptyViewSaysToCreateTheMakefileFirst)
+{
+    const QString path = program.path() + QStringLiteral("makefile");
+    const QByteArray mine = "all:\n\techo my own makefile\n";
+    writeFile(path, mine);
+    const QString firstCreate =
+        QStringLiteral("There is no makefile to save yet: create it with \"Create Makefile\" first.");
+
+    ui.answer(path);
+    press(*window, "BitBtn3");
+    EXPECT_EQ(ui.errors, QStringList{firstCreate});
+    EXPECT_TRUE(ui.dialogs.empty());
+
+    press(*window, "BitBtn1");
+    ui.answers.clear();
     ui.answer(std::nullopt);
     doubleClick(control(*window, "Target"));   // choosing the main C file empties the view, even cancelled
     ui.answer(path);
     press(*window, "BitBtn3");
-    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(ui.errors, QStringList({firstCreate, firstCreate}));
+    EXPECT_EQ(ui.dialogs.size(), 1u);   // the main C file's
+    EXPECT_EQ(readFile(path), mine);
+}
+
+// Save MakeFile offers "makefile" beside the main C file, wherever the browser was left; without a
+// main file's directory, in the browser's.
+TEST_F(MakefileWindow, SaveOffersTheMakefileBesideTheMainFile)
+{
+    const QString project = program.path() + QStringLiteral("blink") + QDir::separator();
+    ASSERT_TRUE(QDir().mkpath(project));
+    ui.answer(project + QStringLiteral("blink.c"));
+    doubleClick(control(*window, "Target"));
+    auto* browser = control<DirectoryBrowser>(*window, "DirectoryListBox1");
+    browser->setCurrentDirectory(QDir::rootPath());
+    press(*window, "BitBtn1");
+    press(*window, "BitBtn3");   // cancelled
+    ASSERT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_EQ(ui.dialogs[1].initialDirectory, project);
+    EXPECT_EQ(ui.dialogs[1].fileName, project + QStringLiteral("makefile"));
+
+    program.write("empty.Prj", "[Settings]\nTargDir=\n");
+    ui.answer(program.path() + QStringLiteral("empty.Prj"));
+    chooseMenuEntry(*window, "Load1");
+    press(*window, "BitBtn3");   // cancelled
+    EXPECT_EQ(ui.dialogs.back().initialDirectory, browser->currentDirectory());
+    EXPECT_EQ(QDir::cleanPath(ui.dialogs.back().fileName), QDir::rootPath() + QStringLiteral("makefile"));
+}
+
+// Replacing a file asks first, naming it; "No" writes nothing.
+TEST_F(MakefileWindow, SaveAsksBeforeReplacingAFile)
+{
+    const QString path = program.path() + QStringLiteral("makefile");
+    writeFile(path, "all:\n\techo mine\n");
+    press(*window, "BitBtn1");
+    ui.answer(path);
+    press(*window, "BitBtn3");
+    EXPECT_EQ(ui.questions, QStringList{"The file " + QDir::toNativeSeparators(path) + " already exists. Replace it?"});
+    EXPECT_EQ(readFile(path), "all:\n\techo mine\n");
+
+    ui.yesNoAnswer = true;
+    ui.answer(path);
+    press(*window, "BitBtn3");
+    EXPECT_EQ(ui.questions.size(), 2);
+    EXPECT_TRUE(readFile(path).startsWith("# Hey Emacs")) << readFile(path).left(80).toStdString();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A baud rate or bit clock that avrdude would refuse stops "Create Makefile" with a message naming the field.
+TEST_F(MakefileWindow, RefusesABaudRateOrBitClockAvrdudeWouldNotTake)
+{
+    fillControls();
+    for (const auto& [field, value, message] :
+         {std::tuple{"ProgBaud", "11520O", "Baud rate \"11520O\""}, std::tuple{"ProgBitClock", "10us", "Bit clock \"10us\""}}) {
+        SCOPED_TRACE(field);
+        ui.errors.clear();
+        typeInto(control(*window, field), QString::fromLatin1(value));
+        press(*window, "BitBtn1");
+        ASSERT_EQ(ui.errors.size(), 1);
+        EXPECT_TRUE(ui.errors[0].startsWith(QString::fromLatin1(message))) << ui.errors[0].toStdString();
+        EXPECT_TRUE(makefileText().isEmpty());
+        control<QLineEdit>(*window, field)->clear();
+    }
 }
 
 TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)

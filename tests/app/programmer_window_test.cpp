@@ -1,4 +1,5 @@
 // The port menu, the Diagram button, the web link and the About dialog.
+#include "common/fakeavrdude.h"
 #include "common/programdir.h"
 #include "common/userinput.h"
 
@@ -10,7 +11,11 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QUrl>
@@ -21,7 +26,12 @@ namespace {
 
 class ProgrammerWindow : public ::testing::Test {
 protected:
-    void SetUp() override { window = program.openWindow(ui); }
+    void SetUp() override
+    {
+        for (const char* picture : {"NA.gif", "SP12.gif", "ISP.gif", "Bootloader.gif"})
+            program.write(QString::fromLatin1(picture), "GIF89a");
+        window = program.openWindow(ui);
+    }
 
     ProgramDir program;
     ScriptedUi ui;
@@ -47,19 +57,123 @@ TEST_F(ProgrammerWindow, EachPortMenuItemSelectsItsPortAndShowsNoCheckMark)
     }
 }
 
-TEST_F(ProgrammerWindow, DiagramOpensTheSp12PictureOnlyForSp12)
+TEST_F(ProgrammerWindow, DiagramOpensThePictureOfTheProgrammersKind)
 {
-    const struct { QString programmer; const char* picture; } cases[] = {
-        {"sp12", "SP12.gif"}, {"stk500", "NA.gif"}, {"alf", "NA.gif"}, {QString(), "NA.gif"},
+    const struct { const char* programmer; const char* picture; } cases[] = {
+        {"sp12", "SP12.gif"}, {"stk200", "NA.gif"}, {"alf", "NA.gif"}, {"", "NA.gif"}, {"stk500", "ISP.gif"},
+        {"usbasp", "ISP.gif"}, {"linuxspi", "ISP.gif"}, {"arduino", "Bootloader.gif"}, {"urclock", "Bootloader.gif"},
     };
     auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.programmer.toStdString());
-        programmerBox->setCurrentIndex(programmerBox->findText(c.programmer));
+        SCOPED_TRACE(c.programmer);
+        programmerBox->setCurrentIndex(programmerBox->findData(QString::fromLatin1(c.programmer)));
         ui.opened.clear();
         press(*window, "BitBtn2");
         EXPECT_EQ(ui.opened, QStringList{program.path() + QString::fromLatin1(c.picture)});
     }
+}
+
+// Entries avrdude does not know stay where they are, marked; the others look as ever.
+TEST(AvrdudeProgrammers, MarkTheEntriesTheInstalledAvrdudeLacks)
+{
+    ProgramDir program;
+    ScriptedUi ui;
+    const AvrdudeOnPath avrdude(QStringList{"stk500", "usbasp", "arduino"});
+    const auto window = program.openWindow(ui);
+    ASSERT_TRUE(waitForAvrdudeAnswer(*window));
+
+    auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
+    ASSERT_EQ(programmerBox->count(), 33);
+    for (int i = 0; i < programmerBox->count(); ++i) {
+        const QString id = programmerBox->itemData(i).toString();
+        SCOPED_TRACE(id.toStdString());
+        const bool known = id == "stk500" || id == "usbasp" || id == "arduino";
+        EXPECT_EQ(programmerBox->itemText(i).endsWith(" (unknown to avrdude)"), !known);
+        EXPECT_EQ(programmerBox->itemData(i, Qt::ToolTipRole).toString(),
+                  known ? QString() : QStringLiteral("Not known to the installed avrdude"));
+    }
+    EXPECT_EQ(programmerBox->itemData(12).toString(), "usbasp");
+    EXPECT_TRUE(control<QLabel>(*window, "AvrdudeHint")->isHidden());
+}
+
+TEST(AvrdudeProgrammers, NoneOnThePathMarksNothingAndSaysSo)
+{
+    ProgramDir program;
+    ScriptedUi ui;
+    const AvrdudeOnPath noAvrdude;
+    const auto window = program.openWindow(ui);
+    ASSERT_TRUE(waitForAvrdudeAnswer(*window));
+
+    auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
+    for (int i = 0; i < programmerBox->count(); ++i)
+        EXPECT_FALSE(programmerBox->itemText(i).contains("unknown")) << programmerBox->itemText(i).toStdString();
+    auto* hint = control<QLabel>(*window, "AvrdudeHint");
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_TRUE(hint->text().startsWith("avrdude is not on the PATH")) << hint->text().toStdString();
+}
+
+TEST_F(ProgrammerWindow, BootloaderProgrammersSayTheyWriteNoFuses)
+{
+    auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
+    auto* note = control<QLabel>(*window, "BootloaderNote");
+    for (const char* id : {"arduino", "usbasp", "avr109", "stk500"}) {
+        programmerBox->setCurrentIndex(programmerBox->findData(QString::fromLatin1(id)));
+        EXPECT_EQ(note->isHidden(), QByteArray(id) != "arduino" && QByteArray(id) != "avr109") << id;
+    }
+    EXPECT_TRUE(note->text().contains("cannot write fuses or lock bits")) << note->text().toStdString();
+}
+
+// The serial ports are looked up again whenever the list opens; what the box shows stays.
+TEST_F(ProgrammerWindow, PortListOffersTheSerialPortsPresentWhenItOpens)
+{
+    auto* portBox = control<QComboBox>(*window, "PortBox");
+    portBox->addItem(QStringLiteral("/dev/ttyUSB-unplugged"));
+    typeInto(portBox, QStringLiteral("/dev/ttyS77"));
+    portBox->showPopup();
+    portBox->hidePopup();
+
+    QStringList present;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        present << port.systemLocation();
+    QStringList listed;
+    for (int i = 9; i < portBox->count(); ++i)
+        listed << portBox->itemText(i);
+    std::sort(present.begin(), present.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, present);
+    EXPECT_EQ(portBox->currentText(), "/dev/ttyS77");
+}
+
+// What the user chooses and types reaches avrdude's command line through the makefile.
+TEST(ProgrammerChoice, ChosenProgrammerAndTypedPortReachMakeProgram)
+{
+    if (QStandardPaths::findExecutable("make").isEmpty())
+        GTEST_SKIP() << "make is not installed (scripts/setup.sh installs it)";
+    ProgramDir program;
+    ScriptedUi ui;
+    program.write("atmega328p.dat", "[Micro]\nName=atmega328p\n[FuseCount]\nCount=0\n");
+    program.write("main.c", "int main(void) { return 0; }\n");
+    const auto window = program.openWindow(ui);
+    control<QLineEdit>(*window, "Target")->setText(QStringLiteral("main"));
+    auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
+    programmerBox->setCurrentIndex(programmerBox->findData(QStringLiteral("usbasp")));
+    typeInto(control<QComboBox>(*window, "PortBox"), QStringLiteral("/dev/ttyACM3"));
+    press(*window, "BitBtn1");
+    ui.answer(program.path() + "makefile");
+    press(*window, "BitBtn3");
+    ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+
+    QProcess make;
+    make.setWorkingDirectory(program.path());
+    make.start(QStringLiteral("make"), {QStringLiteral("-n"), QStringLiteral("program")});
+    ASSERT_TRUE(make.waitForFinished(30000));
+    const QString commands = QString::fromLocal8Bit(make.readAllStandardOutput());
+    QString avrdudeLine;
+    for (const QString& line : commands.split('\n'))
+        if (line.startsWith("avrdude "))
+            avrdudeLine = line;
+    EXPECT_TRUE(avrdudeLine.contains(" -P /dev/ttyACM3 -c usbasp ")) << commands.toStdString()
+                                                                    << make.readAllStandardError().toStdString();
 }
 
 TEST_F(ProgrammerWindow, ClickOnTheSiteLabelOpensItsAddress)
@@ -71,6 +185,27 @@ TEST_F(ProgrammerWindow, ClickOnTheSiteLabelOpensItsAddress)
     EXPECT_EQ(ui.opened, QStringList{address});
     QTest::mouseClick(siteLabel, Qt::RightButton);
     EXPECT_EQ(ui.opened, QStringList{address}) << "only the left button opens it";
+}
+
+// A desktop that cannot open a thing says so instead of doing nothing, naming what it tried.
+TEST_F(ProgrammerWindow, WhatTheDesktopCannotOpenIsReported)
+{
+    ui.errors.clear();   // the start without a description
+    ui.desktopCanOpen = false;
+    press(*window, "BitBtn2");
+    click(control(*window, "SiteLabel"));
+    const QString noProgram =
+        QStringLiteral(": the desktop has no program to open it (on Linux, xdg-open from xdg-utils)");
+    EXPECT_EQ(ui.errors, QStringList({"Cannot open " + program.path() + "NA.gif" + noProgram,
+                                      "Cannot open " + control<QLabel>(*window, "SiteLabel")->text() + noProgram}));
+
+    // A picture that is not there is not handed over at all.
+    ui.errors.clear();
+    ui.opened.clear();
+    QFile::remove(program.path() + "NA.gif");
+    press(*window, "BitBtn2");
+    EXPECT_EQ(ui.errors, QStringList{"Cannot open " + program.path() + "NA.gif: No such file or directory"});
+    EXPECT_TRUE(ui.opened.isEmpty());
 }
 
 TEST_F(ProgrammerWindow, AboutShowsOneDialogHoweverOftenChosen)
@@ -124,7 +259,7 @@ TEST_F(ProgrammerWindow, AboutDialogLooksAsDesigned)
 
 TEST(DiagramPictures, AreGifImagesShippedWithTheSources)
 {
-    for (const char* name : {"NA.gif", "SP12.gif"}) {
+    for (const char* name : {"NA.gif", "SP12.gif", "ISP.gif", "Bootloader.gif"}) {
         SCOPED_TRACE(name);
         const QString path = QStringLiteral(KESTRANE_SOURCE_DIR "/resources/") + QString::fromLatin1(name);
         QFile file(path);
@@ -152,9 +287,9 @@ TEST(DesktopShell, HandsFilesOverAsFileUrlsAndAddressesAsTheyAre)
     for (const char* scheme : {"file", "https"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     DesktopUiServices shell;
-    shell.openWithShell(QStringLiteral("/opt/kestrane/SP12.gif"));
-    shell.openWithShell(QStringLiteral("https://kestrane.example.org/"));
-    shell.openWithShell(QStringLiteral("NA.gif"));
+    EXPECT_TRUE(shell.openWithShell(QStringLiteral("/opt/kestrane/SP12.gif")));
+    EXPECT_TRUE(shell.openWithShell(QStringLiteral("https://kestrane.example.org/")));
+    EXPECT_TRUE(shell.openWithShell(QStringLiteral("NA.gif")));
     for (const char* scheme : {"file", "https"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 

@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -12,19 +16,18 @@ const QStringList defaults = {
     "MicroBox=0", "Format=0", "Optimize=0", "CStd=0", "Programmer=0", "Port=0", "Target=", "TargDir=/",
     "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0", "ProgAVer=0", "ProgIVerbos=0",
     "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
-    "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=", "ACodeBox="};
+    "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=", "ACodeBox=",
+    "ProgrammerName=alf", "PortName=lpt1", "Baud=", "BitClock=", "F_CPU=", "EDirBox="};
 
 TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
 {
     open();
     changeEverything();
-    ASSERT_TRUE(QDir(program.dir.path()).mkdir("extra-include"));
-    control<DirectoryBrowser>(*window, "DirectoryListBox1")->setCurrentDirectory(path("extra-include"));
-    press(*window, "SpeedButton2");
     const QStringList includeDirs = linesOf(control<QListWidget>(*window, "EDirBox"));
-    ASSERT_EQ(includeDirs, QStringList{QDir::toNativeSeparators(path("extra-include"))});
+    ASSERT_EQ(includeDirs, QStringList{QDir::toNativeSeparators(program.dir.path())});
     const QStringList saved = projectState(*window);
     EXPECT_EQ(saved.mid(18, 5), QStringList({"Fuse 0=217", "Fuse 1=225", "Fuse 2=63", "Fuse 3=253", "Fuse 4=0"}));
+    EXPECT_EQ(saved.mid(29), QStringList({"F_CPU=16000000", "EDirBox=" + includeDirs.join('|')}));
 
     const QString project = path("blink.Prj");
     ui.answer(project);
@@ -35,7 +38,9 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     ui.answer(path("missing.Prj"));
     choose("Load1");
     EXPECT_EQ(ui.dialogs.back().fileName, project) << "the open dialog offers the file saved";
-    EXPECT_EQ(projectState(*window), defaults);
+    QStringList defaultsKeepingIncludeDirs = defaults;   // a file without IncDir keys leaves the list alone
+    defaultsKeepingIncludeDirs.last() = "EDirBox=" + includeDirs.join('|');
+    EXPECT_EQ(projectState(*window), defaultsKeepingIncludeDirs);
 
     ui.answer(project);
     choose("Load1");
@@ -47,8 +52,10 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     EXPECT_EQ(control<QLineEdit>(*window, "BootFuseBin")->text(), "00111111");
     EXPECT_EQ(control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory(),
               QDir::toNativeSeparators(program.dir.path()));
-    EXPECT_EQ(linesOf(control<QListWidget>(*window, "EDirBox")), includeDirs);
-    EXPECT_FALSE(readFile(project).contains("extra-include"));
+    const QByteArray file = readFile(project);
+    for (const QByteArray& line : {QByteArray("MicroBox=1\nMicroName=beta\n"), QByteArray("\nF_CPU=16000000\n"),
+                                   "\nIncDir 0=" + includeDirs.first().toUtf8() + "\n"})
+        EXPECT_TRUE(file.contains(line)) << line.toStdString() << " not in\n" << file.toStdString();
 
     ui.answer(std::nullopt);
     choose("SaveAs1");
@@ -64,11 +71,14 @@ TEST_F(ProjectWindow, SaveAsksForANameOnlyUntilThereIsOne)
     EXPECT_EQ(ui.dialogs[0].filter, "*.Prj");
     EXPECT_TRUE(window->state().projectFileName.empty());
 
-    const QString project = path("no extension");
-    ui.answer(project);
+    // A name typed without an extension is saved as a project file the Load dialog lists.
+    ui.answer(path("no extension"));
     choose("Save1");
+    const QString project = path("no extension.Prj");
     EXPECT_EQ(window->state().projectFileName, project.toStdString());
     EXPECT_TRUE(QFile::exists(project));
+    EXPECT_FALSE(QFile::exists(path("no extension")));
+    EXPECT_EQ(ui.dialogs[1].defaultSuffix, "Prj");
 
     control<QLineEdit>(*window, "Target")->setText("changed");
     choose("Save1");
@@ -90,6 +100,41 @@ TEST_F(ProjectWindow, OpenDialogOffersNoFileBeforeOneIsNamed)
     choose("Load1");   // cancelled
     ASSERT_EQ(ui.dialogs.size(), 2u);
     EXPECT_TRUE(ui.dialogs[1].fileName.isEmpty());
+}
+
+// A project from before the names comes back as it was; saved again it also holds the names.
+// A name the list lacks is kept as an extra entry, for that project only.
+TEST_F(ProjectWindow, ProgrammerAndPortByNameAndByPosition)
+{
+    program.write("old.Prj", "[Settings]\nProgrammer=11\nPort=4\n");
+    program.write("own.Prj", "[Settings]\nProgrammer=3\nProgrammerName=avrftdi\nPort=-1\nPortName=usb\n");
+    open();
+    auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
+    auto* portBox = control<QComboBox>(*window, "PortBox");
+
+    ui.answer(path("old.Prj"));
+    choose("Load1");
+    EXPECT_EQ(programmerBox->currentData().toString(), "stk500");
+    EXPECT_EQ(portBox->currentText(), "com1");
+    choose("Save1");
+    const QByteArray resaved = readFile(path("old.Prj"));
+    EXPECT_TRUE(resaved.startsWith("[Settings]\nProgrammer=11\nPort=4\n")) << resaved.toStdString();
+    EXPECT_TRUE(resaved.contains("\nProgrammerName=stk500\nPortName=com1\n")) << resaved.toStdString();
+
+    ui.answer(path("own.Prj"));
+    choose("Load1");
+    ASSERT_EQ(programmerBox->count(), 34);
+    EXPECT_EQ(programmerBox->currentIndex(), 33);
+    EXPECT_TRUE(programmerBox->currentText().startsWith("avrftdi \u2014 ")) << programmerBox->currentText().toStdString();
+    EXPECT_TRUE(programmerBox->itemData(33, Qt::ToolTipRole).toString().startsWith("Not in Kestrane's list"));
+    EXPECT_EQ(portBox->currentText(), "usb");
+    choose("Save1");
+    const QByteArray own = readFile(path("own.Prj"));
+    EXPECT_TRUE(own.contains("Programmer=-1\nProgrammerName=avrftdi\nPort=8\nPortName=usb\n")) << own.toStdString();
+
+    ui.answer(path("old.Prj"));
+    choose("Load1");
+    EXPECT_EQ(programmerBox->count(), 33) << "the extra entry belongs to the project that named it";
 }
 
 TEST_F(ProjectWindow, PositionsThatNameNoEntry)
@@ -115,7 +160,7 @@ TEST_F(ProjectWindow, NoProcessorSelectedEndsTheLoadAtTheDescription)
     ui.answer(path("none.Prj"));
     choose("Load1");
     EXPECT_EQ(ui.errors.size(), 1);
-    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), -1);
+    EXPECT_EQ(selectedRows(control<QListWidget>(*window, "MicroBox")), QList<int>{0});   // still the one loaded
     EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 0);
 }
 
@@ -133,8 +178,7 @@ TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
 
     ui.answer(path("gone.Prj"));
     EXPECT_FALSE(choose("Load1"));
-    ASSERT_EQ(ui.errors.size(), 1);
-    EXPECT_TRUE(ui.errors[0].contains("/no/such/dir")) << ui.errors[0].toStdString();
+    EXPECT_EQ(ui.errors, QStringList{"Cannot open directory /no/such/dir/: No such file or directory"});
     EXPECT_EQ(window->state().projectFileName, path("gone.Prj").toStdString());
     EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 2);
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "main");
@@ -145,6 +189,8 @@ TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuseBin")->text(), "00000111");
     EXPECT_EQ(historyCaptions(*window), historyBefore);
     EXPECT_EQ(browser->currentDirectory(), browserBefore);
+    // The window shows the file as read: it names the project and holds nothing unsaved.
+    EXPECT_EQ(window->windowHandle()->title(), QString::fromUtf8("gone.Prj \u2014 Kestrane 2008.05.05"));
 
     press(*window, "BitBtn1");
     EXPECT_TRUE(control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().contains("-U lfuse:w:7:m"));
@@ -183,11 +229,25 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
 
     control<QLineEdit>(*window, "Target")->setText("new");
     EXPECT_FALSE(choose("Save1"));
+    EXPECT_TRUE(window->isWindowModified()) << "what failed to save is still unsaved";
     EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))
                                      + ": the file is read-only"});
     EXPECT_EQ(readFile(path("locked.Prj")), previous);
     EXPECT_EQ(pastProjects(*window), history);
     EXPECT_EQ(window->state().projectFileName, path("locked.Prj").toStdString());
+}
+
+// A project from Windows, loaded and saved without a change, is the file it was.
+TEST_F(ProjectWindow, AnUnchangedProjectFromWindowsIsSavedByteForByte)
+{
+    const QByteArray project = projectFromWindows(path("").toUtf8());
+    program.write("windows.Prj", project);
+    open();
+    ui.answer(path("windows.Prj"));
+    ASSERT_TRUE(choose("Load1"));
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), QString::fromUtf8("Z\u00E4hler"));
+    ASSERT_TRUE(choose("Save1"));
+    EXPECT_EQ(withoutAddedKeys(readFile(path("windows.Prj"))), project);
 }
 
 TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
@@ -210,19 +270,80 @@ TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
     choose("Save1");   // already in front: nothing moves
     EXPECT_EQ(pastProjects(*window),
               QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
+    // The entries keep positions 4 to 9, in front of the separator and "&Quit".
     const QList<QAction*> actions = control<QMenu>(*window, "Project1")->actions();
-    ASSERT_EQ(actions.size(), 10);
-    EXPECT_EQ(historyCaptions(*window).size(), 6);
+    ASSERT_EQ(actions.size(), 12);
+    EXPECT_TRUE(actions[10]->isSeparator());
+    EXPECT_EQ(actions[11]->objectName(), "Quit1");
 }
 
-TEST_F(ProjectWindow, AmpersandInAPathShowsLiterally)
+TEST_F(ProjectWindow, MarksInANameShowLiterally)
 {
     open();
-    const QString project = path("R&D.Prj");
+    const QString project = path("R&D [*].Prj");
     ui.answer(project);
     choose("SaveAs1");
-    EXPECT_EQ(recentProjectEntries(*window)[0]->text(), "0) " + path("R&&D.Prj"));
+    EXPECT_EQ(recentProjectEntries(*window)[0]->text(), "0) " + path("R&&D [*].Prj"));
     EXPECT_EQ(pastProjects(*window).first(), project);
+    click(control(*window, "ProgECC"));
+    EXPECT_EQ(window->windowHandle()->title(), QString::fromUtf8("R&D [*].Prj* \u2014 Kestrane 2008.05.05"));
+}
+
+TEST_F(ProjectWindow, TitleNamesTheProjectAndMarksEveryUnsavedChange)
+{
+    open();
+    const auto title = [this] { return window->windowHandle()->title(); };
+    const QString named = QString::fromUtf8("blink.Prj \u2014 Kestrane 2008.05.05");
+    const QString changed = QString::fromUtf8("blink.Prj* \u2014 Kestrane 2008.05.05");
+    EXPECT_EQ(title(), "Kestrane 2008.05.05");
+    click(control(*window, "ProgECC"));
+    EXPECT_EQ(title(), "Kestrane 2008.05.05*") << "no project yet, but unsaved all the same";
+    ui.answer(path("blink.Prj"));
+    choose("SaveAs1");
+    EXPECT_EQ(title(), named);
+    EXPECT_FALSE(window->isWindowModified());
+
+    const QString elsewhere = QDir(program.dir.path()).filePath("elsewhere") + QDir::separator();
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    auto* target = control<QLineEdit>(*window, "Target");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"processor", [&] { clickLine(control<QListWidget>(*window, "MicroBox"), 1); }},
+        {"fuse option", [&] { clickLine(control<QListWidget>(*window, "FuseBox"), 0); }},
+        {"drop-down list", [&] { pressKey(control(*window, "FormatBox"), Qt::Key_Down); }},
+        {"port menu", [&] { chooseMenuEntry(*window, "Comm31"); }},
+        {"switch", [&] { click(control(*window, "ProgWEEProm")); }},
+        {"fuse write tick", [&] { click(control(*window, "WrHFuse")); }},
+        {"typing the main file", [&] { QTest::keyClicks(target, "x"); }},
+        {"the main file's directory", [&] { ui.answer(elsewhere + target->text() + ".c"); doubleClick(target); }},
+        {"C file", [&] { ui.answer(QStringLiteral("/src/uart.c")); press(*window, "AddCBut"); }},
+        {"assembler file", [&] { ui.answer(QStringLiteral("/src/isr.s")); press(*window, "AddAsmBut"); }},
+        {"removed C file", [&] { press(*window, "DelCBut"); }},
+        {"include directory", [&] { press(*window, "SpeedButton2"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(title(), changed);
+        EXPECT_TRUE(choose("Save1"));
+        EXPECT_EQ(title(), named);
+    }
+
+    // The makefile doesn't belong to the project; a change undone is none.
+    press(*window, "BitBtn1");
+    click(control(*window, "ProgECC"));
+    click(control(*window, "ProgECC"));
+    EXPECT_EQ(title(), named);
+
+    // Loading another project, or the same one, clears the mark; New names the copy.
+    click(control(*window, "ProgECC"));
+    ui.answer(path("blink.Prj"));
+    choose("Load1");
+    EXPECT_EQ(title(), named);
+    click(control(*window, "ProgECC"));
+    ui.answer(path("copy"));
+    choose("New1");
+    EXPECT_EQ(title(), QString::fromUtf8("copy.Prj \u2014 Kestrane 2008.05.05"));
 }
 
 // A history entry loads the project it names, as Load does once the name is confirmed.
@@ -273,3 +394,73 @@ TEST_F(ProjectWindow, EmptyHistoryEntryAsksAsLoadDoes)
 }
 
 } // namespace
+
+// A project names its processor, so a description added later that sorts before it changes
+// nothing: neither for the project nor for the window's state kept in Settings.ini.
+TEST_F(ProjectWindow, ProcessorSurvivesADescriptionThatSortsEarlier)
+{
+    open();
+    clickLine(control<QListWidget>(*window, "MicroBox"), 1);
+    const QString project = path("beta.Prj");
+    ui.answer(project);
+    ASSERT_TRUE(choose("SaveAs1"));
+    ASSERT_TRUE(window->close());
+    window.reset();
+
+    program.write("aardvark.dat", tinyDescription("aardvark"));
+    open();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    auto* microBox = control<QListWidget>(*window, "MicroBox");
+    ASSERT_EQ(linesOf(microBox), QStringList({"aardvark", "alpha", "beta"}));
+    EXPECT_EQ(microBox->currentItem()->text(), "beta");
+    clickLine(microBox, 0);
+    ui.answer(project);
+    EXPECT_TRUE(choose("Load1"));
+    EXPECT_EQ(microBox->currentItem()->text(), "beta");
+    EXPECT_EQ(window->state().fuses.microName(), "beta");
+    EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
+}
+
+// A name the list lacks is reported, and the load goes on as for a position that names no entry.
+TEST_F(ProjectWindow, ProcessorNameTheListLacks)
+{
+    program.write("gone.Prj", "[Settings]\nMicroBox=1\nMicroName=gamma\nTarget=kept\n[Fuses]\n1=7\n");
+    open();
+    ui.answer(path("gone.Prj"));
+    EXPECT_FALSE(choose("Load1"));
+    EXPECT_EQ(ui.errors,
+              QStringList{"Project " + QDir::toNativeSeparators(path("gone.Prj"))
+                          + " names the processor gamma, which has no description in "
+                          + QDir::toNativeSeparators(program.path()) + "; the first processor is selected."});
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), 0);
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "kept");
+    EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "7");
+    EXPECT_EQ(pastProjects(*window).first(), path("gone.Prj"));
+}
+
+// A file from before the processor's name, the include directories and F_CPU were stored loads
+// as it did: the position chooses, the include directories stay, F_CPU comes from the fuses.
+TEST_F(ProjectWindow, OlderProjectFileLoadsAsBefore)
+{
+    program.write("old.Prj", "[Settings]\nMicroBox=1\nTarget=old\nCCode 0=uart\n");
+    open();
+    auto* includeDirs = control<QListWidget>(*window, "EDirBox");
+    includeDirs->addItem("/opt/include");
+    auto* cpuFrequency = control<QLineEdit>(*window, "FCpuEdit");
+    typeText(cpuFrequency, "20000000");
+
+    ui.answer(path("old.Prj"));
+    EXPECT_TRUE(choose("Load1"));
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentItem()->text(), "beta");
+    EXPECT_EQ(linesOf(includeDirs), QStringList{"/opt/include"});
+    EXPECT_EQ(cpuFrequency->text(), "");
+
+    // Once saved, the file holds them, and an emptied list comes back empty.
+    includeDirs->clear();
+    EXPECT_TRUE(choose("Save1"));
+    includeDirs->addItem("/elsewhere");
+    ui.answer(path("old.Prj"));
+    EXPECT_TRUE(choose("Load1"));
+    EXPECT_EQ(includeDirs->count(), 0);
+    EXPECT_TRUE(readFile(path("old.Prj")).contains("MicroName=beta\n"));
+}

@@ -2,6 +2,7 @@
 
 // A window over a program directory with two small processor descriptions, and a readable
 // snapshot of everything a project file holds.
+#include "common/addedkeys.h"
 #include "common/programdir.h"
 #include "common/userinput.h"
 
@@ -33,14 +34,30 @@ inline const char* const ProjectCheckBoxes[] = {"ProgWFlash", "ProgWEEProm", "Pr
                                                 "ProgIVerbos", "WrLFuse", "WrHFuse", "WrEFuse", "WrBFuse"};
 inline const char* const DropDownLists[] = {"OptimizeBox", "CStdBox", "FormatBox", "PortBox", "ProgrammerBox"};
 
+// A whole project as a Windows program writes it: its code page, CR LF. Its texts read as "Zähler",
+// "Müller–Treiber" and "µs".
+inline QByteArray projectFromWindows(const QByteArray& targetDirectory)
+{
+    return "[Settings]\r\nMicroBox=1\r\nFormat=1\r\nOptimize=2\r\nCStd=0\r\nProgrammer=11\r\nPort=4\r\n"
+           "Target=Z\xE4hler\r\nTargDir=" + targetDirectory + "\r\n"
+           "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\x96Treiber\r\nACode 0=\xB5s\r\n"
+           "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
+           "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
+           "[Fuses]\r\nWrite_Low_Fuses=1\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
+           "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
+}
+
 // What a project file holds, one "name=value" line each, so that a difference reads plainly.
 inline QStringList projectState(const TForm1& w)
 {
     const auto index = [&w](const char* name) { return QString::number(control<QComboBox>(w, name)->currentIndex()); };
+    // A typed port keeps the entry it was typed over current: the entry its text names counts.
+    auto* portBox = control<QComboBox>(w, "PortBox");
+    const int port = portBox->findText(portBox->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     QStringList state;
     state << "MicroBox=" + QString::number(control<QListWidget>(w, "MicroBox")->currentRow())
           << "Format=" + index("FormatBox") << "Optimize=" + index("OptimizeBox") << "CStd=" + index("CStdBox")
-          << "Programmer=" + index("ProgrammerBox") << "Port=" + index("PortBox")
+          << "Programmer=" + index("ProgrammerBox") << "Port=" + QString::number(port)
           << "Target=" + control<QLineEdit>(w, "Target")->text()
           << "TargDir=" + QString::fromStdString(w.state().targetDir);
     for (const char* name : ProjectCheckBoxes)
@@ -49,14 +66,20 @@ inline QStringList projectState(const TForm1& w)
         state << "Fuse " + QString::number(i) + "="
                      + QString::number(w.state().fuses.bytes()[static_cast<std::size_t>(i)]);
     state << "CCodeBox=" + linesOf(control<QListWidget>(w, "CCodeBox")).join('|')
-          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|');
+          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|')
+          << "ProgrammerName=" + control<QComboBox>(w, "ProgrammerBox")->currentData().toString()
+          << "PortName=" + control<QComboBox>(w, "PortBox")->currentText()
+          << "Baud=" + control<QLineEdit>(w, "ProgBaud")->text()
+          << "BitClock=" + control<QLineEdit>(w, "ProgBitClock")->text()
+          << "F_CPU=" + control<QLineEdit>(w, "FCpuEdit")->text()
+          << "EDirBox=" + linesOf(control<QListWidget>(w, "EDirBox")).join('|');
     return state;
 }
 
-// The recent-project entries: the Project menu's entries after its four commands.
+// The recent-project entries: the six entries of the Project menu after its four commands.
 inline QList<QAction*> recentProjectEntries(const TForm1& w)
 {
-    return control<QMenu>(w, "Project1")->actions().mid(4);
+    return control<QMenu>(w, "Project1")->actions().mid(4, 6);
 }
 
 inline QStringList historyCaptions(const TForm1& w)
@@ -92,8 +115,11 @@ protected:
         control<QComboBox>(*window, "FormatBox")->setCurrentIndex(2);
         control<QComboBox>(*window, "OptimizeBox")->setCurrentIndex(4);
         control<QComboBox>(*window, "CStdBox")->setCurrentIndex(3);
-        control<QComboBox>(*window, "ProgrammerBox")->setCurrentIndex(11);
-        control<QComboBox>(*window, "PortBox")->setCurrentIndex(5);
+        auto* programmers = control<QComboBox>(*window, "ProgrammerBox");
+        programmers->setCurrentIndex(programmers->findData(QStringLiteral("usbasp")));
+        typeInto(control<QComboBox>(*window, "PortBox"), QStringLiteral("/dev/ttyACM0"));
+        typeInto(control(*window, "ProgBaud"), QStringLiteral("115200"));
+        typeInto(control(*window, "ProgBitClock"), QStringLiteral("125kHz"));
         ui.answer(path("blink.c"));   // the main C file: Target and TargDir
         doubleClick(control(*window, "Target"));
         for (const char* name : ProjectCheckBoxes)
@@ -105,6 +131,9 @@ protected:
         }
         ui.answer(QStringLiteral("/src/isr.s"));
         press(*window, "AddAsmBut");
+        control<DirectoryBrowser>(*window, "DirectoryListBox1")->setCurrentDirectory(program.dir.path());
+        press(*window, "SpeedButton2");
+        typeText(control(*window, "FCpuEdit"), QStringLiteral("16000000"));
     }
 
     // The project menu's command, as the user chooses it; true when it showed no error.

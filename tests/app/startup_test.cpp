@@ -2,9 +2,17 @@
 // a restart restores, and what a close writes.
 #include "projectfixture.h"
 
+#include "ini/wholefile.h"
+#include "project/history.h"
+#include "project/project.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <functional>
 
 namespace {
 
@@ -21,7 +29,8 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
                            "TargDir=/", "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
                            "ProgAVer=0", "ProgIVerbos=0", "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
                            "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=",
-                           "ACodeBox="}));
+                           "ACodeBox=", "ProgrammerName=alf", "PortName=lpt1", "Baud=", "BitClock=", "F_CPU=",
+                           "EDirBox="}));
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
     EXPECT_TRUE(window->state().projectFileName.empty());
     EXPECT_EQ(window->state().files.appDir, program.path().toStdString());
@@ -38,7 +47,8 @@ TEST_F(StartUp, NoDescriptionFiles)
     program.write("Settings.ini", "[Settings]\nFormat=2\nTarget=never read\n");
     program.write("History.Lst", "[Past Projects]\n0=/p/a.Prj\n");
     open();
-    EXPECT_EQ(ui.errors.size(), 1);
+    EXPECT_EQ(ui.errors, QStringList{"No processor can be loaded: there is no processor description (.dat file) in "
+                                     + QDir::toNativeSeparators(program.path())});
     EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->count(), 0);
     for (const char* name : DropDownLists)
         EXPECT_EQ(control<QComboBox>(*window, name)->currentIndex(), -1) << name;
@@ -46,6 +56,8 @@ TEST_F(StartUp, NoDescriptionFiles)
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "");
     EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
     EXPECT_EQ(control<QLineEdit>(*window, "ExtFuseBin")->text(), "11111111");
+    EXPECT_FALSE(control<QPushButton>(*window, "FactoryBut")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(*window, "FCpuEdit")->placeholderText(), "8000000, the fuses fix no clock");
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "DatVersion");
     EXPECT_EQ(historyCaptions(*window).first(), "0) /p/a.Prj");   // read, but never moved
 }
@@ -72,6 +84,50 @@ TEST_F(StartUp, RestartRestoresTheWindow)
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
     EXPECT_TRUE(window->state().projectFileName.empty());
     EXPECT_EQ(pastProjects(*window), QStringList({"", project, "/p/one.Prj", "/p/two.Prj", "", ""}));
+}
+
+// The window comes back at the size and place it was closed at, and maximised if it was; the
+// section the close writes holds the normal frame.
+TEST_F(StartUp, WindowComesBackWhereItWasClosed)
+{
+    open();
+    window->setGeometry(100, 120, 1000, 600);
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(readFile(path("Settings.ini")).endsWith("[Window]\nLeft=100\nTop=120\nWidth=1000\nHeight=600\nMaximized=0\n"))
+        << readFile(path("Settings.ini")).toStdString();
+    window.reset();
+
+    open();
+    EXPECT_EQ(window->geometry(), QRect(100, 120, 1000, 600));
+    window->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(readFile(path("Settings.ini")).contains("Width=1000\nHeight=600\nMaximized=1\n"));
+    window.reset();
+
+    open();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), QRect(100, 120, 1000, 600));
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+}
+
+// A place on a screen that is gone comes back on the screen there is; a size larger than the
+// screen now comes back no larger.
+TEST_F(StartUp, StoredPlaceOffTheScreenComesBackOnIt)
+{
+    program.write("Settings.ini", "[Window]\nLeft=5000\nTop=-3000\nWidth=1500\nHeight=900\n");
+    open();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry())) << window->x() << ", " << window->y();
+    EXPECT_EQ(window->size(), QSize(1500, 900));
+    window.reset();
+
+    program.write("Settings.ini", "[Window]\nLeft=0\nTop=0\nWidth=30000\nHeight=20000\n");
+    open();
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
 }
 
 TEST_F(StartUp, SixPathsLoseTheLastAtStartAndCloseStoresThat)
@@ -133,6 +189,107 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
     EXPECT_EQ(ui.errors.size(), 2);
     EXPECT_TRUE(QFile::exists(path("History.Lst")));
     EXPECT_EQ(readFile(path("Settings.ini")), previous);
+}
+
+// Settings.ini and History.Lst written on Windows, in its code page and with CR LF: the window shows
+// the texts decoded, and a start and close that change nothing leave both files byte for byte.
+TEST_F(StartUp, FilesFromWindowsComeBackByteForByte)
+{
+    const QByteArray settings = projectFromWindows(path("").toUtf8());
+    const QByteArray history = "[Past Projects]\r\n0=\r\n1=C:\\M\xFCller\\blink.Prj\r\n2=\r\n3=\r\n4=\r\n5=\r\n";
+    program.write("Settings.ini", settings);
+    program.write("History.Lst", history);
+    open();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), QString::fromUtf8("Z\u00E4hler"));
+    EXPECT_EQ(linesOf(control<QListWidget>(*window, "CCodeBox")),
+              QStringList({QString::fromUtf8("Z\u00E4hler"), QString::fromUtf8("M\u00FCller\u2013Treiber")}));
+    EXPECT_EQ(linesOf(control<QListWidget>(*window, "ACodeBox")), QStringList{QString::fromUtf8("\u00B5s")});
+    EXPECT_EQ(historyCaptions(*window)[1], QString::fromUtf8("1) C:\\M\u00FCller\\blink.Prj"));
+
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(withoutAddedKeys(readFile(path("Settings.ini"))), settings);
+    EXPECT_EQ(readFile(path("History.Lst")), history);
+}
+
+// When start-up stops before Settings.ini is read into the window, the window shows none of it:
+// close asks before writing over it, and the default answer keeps it byte for byte.
+TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
+{
+    const QByteArray stored = "[Settings]\nMicroBox=1\nFormat=2\n[Fuses]\n1=12\n";
+    const struct {
+        const char* why;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"no description files", [&] {
+             QFile::remove(path("alpha.dat"));
+             QFile::remove(path("beta.dat"));
+         }},
+        {"a stored processor that selects nothing",
+         [&] { program.write("Settings.ini", "[Settings]\nMicroBox=-1\n"); }},
+        {"a Settings.ini that cannot be read", [&] {
+             QFile settings(path("Settings.ini"));
+             ASSERT_TRUE(settings.resize(kestrane::MaxReadableFileSize + 1));
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (yes ? ", answered yes" : ", answered no"));
+            SetUp();   // the descriptions back
+            program.write("Settings.ini", stored);
+            c.spoil();
+            const QByteArray before = readFile(path("Settings.ini"));
+            ui = ScriptedUi();
+            open();
+            EXPECT_EQ(ui.errors.size(), 1);
+            ui.yesNoAnswer = yes;
+            EXPECT_TRUE(window->close());
+            ASSERT_EQ(ui.questions.size(), 1);
+            EXPECT_TRUE(ui.questions[0].contains(QDir::toNativeSeparators(path("Settings.ini"))))
+                << ui.questions[0].toStdString();
+            EXPECT_EQ(readFile(path("Settings.ini")) == before, !yes);
+            if (yes) {   // the fuse bytes the displays show
+                EXPECT_EQ(kestrane::loadProjectFile(path("Settings.ini").toStdString()).fuses,
+                          (kestrane::FuseBytes{255, 255, 255, 255, 255}));
+            }
+            EXPECT_EQ(ui.errors.size(), 1);
+            window.reset();
+        }
+    }
+
+    // With no Settings.ini there is nothing to keep.
+    QFile::remove(path("Settings.ini"));
+    ui = ScriptedUi();
+    open();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(ui.questions.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("Settings.ini")));
+}
+
+// Each window moves its own projects to the front; at close it replays those moves onto the
+// history as the other window left it, so neither window's recent project is lost.
+TEST_F(StartUp, TwoWindowsClosingInTurnKeepBothRecentProjects)
+{
+    program.write("History.Lst", "[Past Projects]\n0=/p/old.Prj\n");
+    for (const char* name : {"a.Prj", "b.Prj"})
+        program.write(QString::fromLatin1(name), "[Settings]\nFormat=1\n");
+    open();
+    ScriptedUi otherUi;
+    const std::unique_ptr<TForm1> other = program.openWindow(otherUi);
+    ui.answer(path("a.Prj"));
+    ASSERT_TRUE(choose("Load1"));
+    otherUi.answer(path("b.Prj"));
+    chooseMenuEntry(*other, "Load1");
+
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(other->close());
+    EXPECT_TRUE(ui.errors.isEmpty() && otherUi.errors.isEmpty())
+        << (ui.errors + otherUi.errors).join('\n').toStdString();
+    const kestrane::PastProjectList expected{path("b.Prj").toStdString(), "", path("a.Prj").toStdString(), "/p/old.Prj",
+                                             "", ""};
+    EXPECT_EQ(kestrane::loadHistoryFile(path("History.Lst").toStdString()), expected);
+    EXPECT_FALSE(QFile::exists(path("History.Lst.lock")));
 }
 
 } // namespace

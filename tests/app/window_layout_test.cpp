@@ -14,7 +14,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -46,8 +48,8 @@ protected:
 
 TEST_F(WindowLayout, CaptionSizeAndPages)
 {
-    EXPECT_EQ(window->windowTitle(), "Kestrane 2008.05.05");
-    EXPECT_EQ(window->width(), 639);
+    EXPECT_EQ(window->windowHandle()->title(), "Kestrane 2008.05.05");
+    EXPECT_GE(window->width(), 639);   // wider where a whole fuse list line needs it
     EXPECT_EQ(window->height(), 455);
     auto* pages = control<QTabWidget>(*window, "PageControl1");
     ASSERT_EQ(pages->count(), 3);
@@ -61,17 +63,45 @@ TEST_F(WindowLayout, CaptionSizeAndPages)
     EXPECT_EQ(text("BitBtn2"), "Diagram");
 }
 
+// At the first size the fuse list shows a whole line, "   " and 68 characters, without scrolling.
+TEST(FirstWindowSize, ShowsAWholeFuseLine)
+{
+    ProgramDir program;
+    QByteArray description = "[FuseCount]\nCount=40\n";
+    for (int n = 0; n < 40; ++n)   // two full lines each, more than the list shows at once
+        description += "[Fuse " + QByteArray::number(n) + "]\nS=" + QByteArray(136, 'W') + "\n";
+    program.write("wide.dat", description);
+    ScriptedUi ui;
+    const std::unique_ptr<TForm1> window = program.openWindow(ui);
+    auto* fuseBox = control<QListWidget>(*window, "FuseBox");
+    showPageOf(fuseBox);
+    ASSERT_EQ(fuseBox->item(1)->text(), "   " + QString(68, 'W'));
+    EXPECT_TRUE(fuseBox->verticalScrollBar()->isVisible());
+    EXPECT_EQ(fuseBox->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(fuseBox->visualItemRect(fuseBox->item(1)).right(), fuseBox->viewport()->rect().right());
+}
+
 TEST_F(WindowLayout, FixedListsInStoredOrder)
 {
     const auto list = [this](const char* name) { return entries(control<QComboBox>(*window, name)); };
     EXPECT_EQ(list("OptimizeBox"), QStringList({"s", "0", "1", "2", "3"}));
     EXPECT_EQ(list("CStdBox"), QStringList({"gnu99", "c99", "gnu89", "c89"}));
     EXPECT_EQ(list("FormatBox"), QStringList({"ihex", "srec", "binary"}));
-    EXPECT_EQ(list("PortBox"), QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}));
-    EXPECT_EQ(list("ProgrammerBox"), QStringList({"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr",
-                                                  "picoweb", "pony", "sp12", "stk200", "stk500"}));
-    for (const char* name : {"OptimizeBox", "CStdBox", "FormatBox", "PortBox", "ProgrammerBox"})
+    // The serial ports present follow the fixed entries.
+    EXPECT_EQ(list("PortBox").mid(0, 9), QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4",
+                                                      "usb"}));
+    // The programmers of the first releases, then today's, each with what it is.
+    auto* programmers = control<QComboBox>(*window, "ProgrammerBox");
+    QStringList ids;
+    for (int i = 0; i < programmers->count(); ++i)
+        ids << programmers->itemData(i).toString();
+    EXPECT_EQ(ids.mid(0, 12), QStringList({"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb",
+                                           "pony", "sp12", "stk200", "stk500"}));
+    EXPECT_EQ(ids.size(), 33);
+    EXPECT_EQ(programmers->itemText(ids.indexOf("usbasp")).left(20), QString::fromUtf8("usbasp \u2014 USBasp, USB"));
+    for (const char* name : {"OptimizeBox", "CStdBox", "FormatBox", "ProgrammerBox"})
         EXPECT_FALSE(control<QComboBox>(*window, name)->isEditable()) << name;
+    EXPECT_TRUE(control<QComboBox>(*window, "PortBox")->isEditable()) << "any port can be typed";
 }
 
 TEST_F(WindowLayout, CheckBoxCaptions)
@@ -91,7 +121,6 @@ TEST_F(WindowLayout, Hints)
     const std::pair<const char*, const char*> hints[] = {
         {"MicroBox", "The Processor to compile for"},
         {"DatVersion", "Processor .dat file version"},
-        {"Target", "The Main C file."},
         {"CCodeBox", "C files to include in the build"},
         {"AddCBut", "Add C file"},
         {"DelCBut", "Remove C file"},
@@ -100,10 +129,13 @@ TEST_F(WindowLayout, Hints)
         {"DelAsmBut", "Remove assembler file"},
         {"EDirBox", "Directories other than the target file's to include."},
         {"DirectoryListBox1", "Browse for a directory to add"},
-        {"FuseBox", "Click on an item to change fuse settings"},
     };
     for (const auto& [name, hint] : hints)
         EXPECT_EQ(control(*window, name)->toolTip(), hint) << name;
+    // Its first line, and below it the keys.
+    EXPECT_EQ(control(*window, "FuseBox")->toolTip().section('\n', 0, 0), "Click on an item to change fuse settings");
+    // The main C file's hint goes on to say what the file is for.
+    EXPECT_TRUE(control(*window, "Target")->toolTip().startsWith("The Main C file.")) << "Target";
 }
 
 TEST_F(WindowLayout, CaptionsAboveControls)
@@ -155,7 +187,9 @@ TEST_F(WindowLayout, MenusWithAccessKeys)
     for (const QAction* action : window->menuBar()->actions())
         bar << action->text();
     EXPECT_EQ(bar, QStringList({"&Project", "&File", "P&rogrammer", "&About"}));
-    EXPECT_EQ(actionTexts("Project1").mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
+    const QStringList project = actionTexts("Project1");
+    EXPECT_EQ(project.mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
+    EXPECT_EQ(project.mid(10), QStringList({"", "&Quit"})) << "a separator, then Quit, after the six recent projects";
     EXPECT_EQ(actionTexts("File1"), QStringList({"&Add", "&Delete"}));
     EXPECT_EQ(actionTexts("Add1"), QStringList({"&Asm file", "&C file"}));
     EXPECT_EQ(actionTexts("Delete1"), QStringList({"&Asm file", "&C file"}));
@@ -172,6 +206,9 @@ TEST_F(WindowLayout, ReadOnlyViews)
     auto* makeEdit = control<QPlainTextEdit>(*window, "MakeEdit");
     EXPECT_TRUE(makeEdit->isReadOnly());
     EXPECT_EQ(makeEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(QFontInfo(makeEdit->font()).fixedPitch());
+    // The descriptions lay their texts out in 68 columns.
+    EXPECT_TRUE(QFontInfo(control(*window, "FuseBox")->font()).fixedPitch());
     auto* version = control<QPlainTextEdit>(*window, "DatVersion");
     EXPECT_TRUE(version->isReadOnly());
     EXPECT_TRUE(version->font().bold());

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "common/fakeavrdude.h"
 #include "common/files.h"
 #include "common/smallfilesystem.h"
 #include "ini/systemcalls.h"
@@ -57,7 +58,7 @@ TEST(Cli, FusesPrintsListThenBytes)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(linesOf(result.out), (std::vector<std::string>{
         " Option A", "high 255 0xFF 11111111", "low 255 0xFF 11111111", "ext 255 0xFF 11111111",
-        "lock 255 0xFF 11111111"}));
+        "lock 255 0xFF 11111111", "clock 8000000 Hz"}));
 }
 
 TEST(Cli, FusesAppliesBytesThenClicksInOrder)
@@ -73,7 +74,8 @@ TEST(Cli, FusesAppliesBytesThenClicksInOrder)
 
     const auto lockAndExt = linesOf(cli({"fuses", "beta", "--lock", "0x3C", "--ext", "1", "--click", "0"}).out);
     EXPECT_EQ(lockAndExt, (std::vector<std::string>{" Always here", "high 15 0x0F 00001111", "low 255 0xFF 11111111",
-                                                    "ext 1 0x01 00000001", "lock 60 0x3C 00111100"}));
+                                                    "ext 1 0x01 00000001", "lock 60 0x3C 00111100",
+                                                    "clock unknown (external)"}));
 }
 
 TEST(Cli, FusesAsJson)
@@ -83,8 +85,42 @@ TEST(Cli, FusesAsJson)
     const std::string& json = result.out;
     for (const char* part : {"\"processor\": \"Alpha\"", "\"mcu\": \"atmega8\"",
                              "\"version\": \"Alpha test description 1\"", "\" Option B\"", "\"low\": 127",
-                             "\"high\": 255", "\"ext\": 255", "\"lock\": 255"})
+                             "\"high\": 255", "\"ext\": 255", "\"lock\": 255", "\"clock_hz\": 1000000"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+    EXPECT_NE(cli({"fuses", "beta", "--json"}).out.find("\"clock_hz\": null"), std::string::npos);
+}
+
+// The factory bytes come first, so given bytes and clicks change them.
+TEST(Cli, FusesFromTheFactoryBytes)
+{
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory"}).out),
+              (std::vector<std::string>{" Option B", "high 255 0xFF 11111111", "low 127 0x7F 01111111",
+                                        "ext 255 0xFF 11111111", "lock 255 0xFF 11111111", "clock 1000000 Hz"}));
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory", "--low", "0xFF"}).out)[2], "low 255 0xFF 11111111");
+    EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory", "--click", "0"}).out)[2], "low 255 0xFF 11111111");
+
+    const Result none = cli({"fuses", "beta", "--factory"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "kestrane-cli: description " + Descriptions + "beta.dat has no factory settings ([Factory])\n");
+}
+
+// A processor is found as the list shows it, whatever the letter case of its file's suffix; a
+// name the list can't show (a hidden file's) is not found even though its file is there.
+TEST(Cli, FusesFindsProcessorsAsTheListShowsThem)
+{
+    QTemporaryDir dir;
+    const QByteArray description = "[Micro]\nName=attiny85\n[FuseCount]\nCount=1\n[Fuse 0]\nS=Here\n";
+    for (const char* name : {"Upper.DAT", "Usual.Dat", ".secret.Dat"})
+        writeFile(dir.filePath(name), description);
+    for (const char* processor : {"Upper", "Usual"}) {
+        const Result found = cli({"fuses", processor, "--dir", dir.path().toStdString()});
+        EXPECT_EQ(found.status, 0) << processor << ": " << found.err;
+        EXPECT_EQ(linesOf(found.out).front(), " Here") << processor;
+    }
+    const Result hidden = cli({"fuses", ".secret", "--dir", dir.path().toStdString()});
+    EXPECT_EQ(hidden.status, 1);
+    EXPECT_NE(hidden.err.find("does not exist"), std::string::npos) << hidden.err;
 }
 
 TEST(Cli, FailuresAreOneLineWithStatusOne)
@@ -92,6 +128,7 @@ TEST(Cli, FailuresAreOneLineWithStatusOne)
     const std::vector<std::vector<std::string>> cases = {
         {"fuses", "Gamma"},
         {"fuses", "alpha"},   // names are exact
+        {"fuses", "../descriptions/Alpha"},   // a name, not a path
         {"fuses", "Alpha", "--low", "300"},
         {"fuses", "Alpha", "--low", "-1"},
         {"fuses", "Alpha", "--high", "twelve"},
@@ -130,19 +167,52 @@ TEST(Cli, UsageErrorsExitTwoWithUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"frobnicate"}, {"fuses"}, {"fuses", "Alpha", "beta"}, {"fuses", "Alpha", "--bogus"},
-        {"makefile"}, {"processors", "extra"},
+        {"makefile"}, {"processors", "extra"}, {"programmers", "extra"},
     };
     for (const auto& args : cases) {
         const Result result = cli(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find("Usage"), std::string::npos) << result.err;
     }
-    for (const char* command : {"processors", "fuses", "makefile"}) {
+    for (const char* command : {"processors", "fuses", "makefile", "programmers"}) {
         const Result help = cli({command, "--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.rfind(std::string("Usage: kestrane-cli ") + command + " [options]", 0), 0) << help.out;
     }
     EXPECT_NE(cli({"fuses"}).err.find("Usage: kestrane-cli fuses [options] PROCESSOR"), std::string::npos);
+}
+
+// The window's list in its order, each entry marked that the installed avrdude lacks.
+TEST(Cli, ProgrammersMarkedByTheInstalledAvrdude)
+{
+    std::vector<std::string> unmarked;
+    {
+        const AvrdudeOnPath noAvrdude;
+        const Result unchecked = cli({"programmers"});
+        EXPECT_EQ(unchecked.status, 0);
+        EXPECT_EQ(unchecked.err, "kestrane-cli: avrdude is not on the PATH, so no programmer is checked against it\n");
+        unmarked = linesOf(unchecked.out);
+    }
+    ASSERT_EQ(unmarked.size(), 33u);
+    EXPECT_EQ(unmarked[0], "alf \u2014 Nightshade ALF-PgmAVR, parallel port");
+    EXPECT_EQ(unmarked[12], "usbasp \u2014 USBasp, USB");
+    {
+        const AvrdudeOnPath avrdude(QStringList{"stk500", "usbasp"});
+        const Result marked = cli({"programmers"});
+        EXPECT_EQ(marked.err, "");
+        const auto lines = linesOf(marked.out);
+        ASSERT_EQ(lines.size(), unmarked.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], i == 11 || i == 12 ? unmarked[i] : unmarked[i] + " (unknown to avrdude)");
+    }
+
+    // The real one knows every programmer added since the first releases.
+    const Result real = cli({"programmers"});
+    ASSERT_EQ(real.err, "");
+    const auto lines = linesOf(real.out);
+    ASSERT_EQ(lines.size(), unmarked.size());
+    for (std::size_t i = 12; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], unmarked[i]);
 }
 
 TEST(Cli, MakefileFromAProject)
@@ -174,6 +244,22 @@ TEST(Cli, MakefileFromAProject)
     EXPECT_EQ(saved.readAll().toStdString(), result.out);
 }
 
+// Project text that make or the shell would run is refused as the window refuses it, and the
+// makefile named by -o stays as it was.
+TEST(Cli, MakefileRefusesProjectTextThatWouldRun)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("evil.Prj");
+    writeFile(project, "[Settings]\nTarget=main\nCCode 0=main$(shell touch X)\n");
+    const QString output = dir.filePath("makefile");
+    writeFile(output, "mine\n");
+    const Result result = cli({"makefile", project.toStdString(), "-o", output.toStdString()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kestrane-cli: C Files entry \"main$(shell touch X)\" cannot go into a makefile: make or the "
+                          "shell would not take \"$\" as part of a name.\n");
+    EXPECT_EQ(readFile(output), "mine\n");
+}
+
 TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
 {
     QTemporaryDir dir;
@@ -188,6 +274,66 @@ TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
     const Result result = cli({"makefile", none.toStdString()});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("no processor"), std::string::npos);
+}
+
+// The stored name chooses the processor wherever the list puts it; a name the list lacks fails.
+TEST(Cli, MakefileChoosesTheProcessorByItsStoredName)
+{
+    QTemporaryDir dir;
+    const QString descriptions = dir.filePath("descriptions");
+    QDir().mkpath(descriptions);
+    for (const char* name : {"Alpha.Dat", "beta.dat"})
+        QFile::copy(QString::fromStdString(Descriptions) + name, descriptions + "/" + name);
+    const QString project = dir.filePath("p.Prj");
+    const auto mcu = [&](const QByteArray& settings) {
+        writeFile(project, "[Settings]\n" + settings);
+        const Result result = cli({"makefile", project.toStdString(), "--dir", descriptions.toStdString()});
+        for (const std::string& line : linesOf(result.out))
+            if (line.starts_with("MCU = "))
+                return line;
+        return result.err;
+    };
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=beta\n"), "MCU = attiny13");
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=ALPHA\n"), "MCU = atmega8");
+    EXPECT_EQ(mcu("MicroBox=1\n"), "MCU = attiny13");
+
+    // A description that sorts earlier moves beta to position 2: the name still finds it.
+    writeFile(descriptions + "/Aardvark.dat", "[Micro]\nName=aardvark\n");
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=beta\n"), "MCU = attiny13");
+    EXPECT_EQ(mcu("MicroBox=1\n"), "MCU = atmega8");   // without a name the position, as before
+
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=Gamma\n"), "kestrane-cli: project " + project.toStdString()
+                                                        + " names processor Gamma, which has no description in "
+                                                        + descriptions.toStdString() + "/\n");
+}
+
+TEST(Cli, MakefileFCpuAndIncludeDirectoriesFromTheProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("p.Prj");
+    const auto lineOf = [&](const QByteArray& text, const std::string& key, std::vector<std::string> extra = {}) {
+        writeFile(project, text);
+        std::vector<std::string> args{"makefile", project.toStdString()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result result = cli(args);
+        for (const std::string& line : linesOf(result.out))
+            if (line.starts_with(key))
+                return line;
+        return result.err;
+    };
+    // Alpha's factory low byte 127 selects Option B, which runs at 1 MHz; 255 selects Option A at 8 MHz.
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\n[Fuses]\n1=127\n", "F_CPU ="), "F_CPU = 1000000");
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\nF_CPU=\n", "F_CPU ="), "F_CPU = 8000000");
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\nF_CPU=16000000\n[Fuses]\n1=127\n", "F_CPU ="),
+              "F_CPU = 16000000");
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=beta\n", "F_CPU ="), "F_CPU = 8000000");
+    EXPECT_EQ(lineOf("[Settings]\nF_CPU=16 MHz\n", "F_CPU ="),
+              "kestrane-cli: F_CPU \"16 MHz\" is not a frequency in Hz: digits only\n");
+
+    const QByteArray withDirs = "[Settings]\nIncDir 0=include\nIncDir 1=/opt/avr lib\n";
+    EXPECT_EQ(lineOf(withDirs, "EXTRAINCDIRS"), R"(EXTRAINCDIRS =  "include" "/opt/avr lib")");
+    EXPECT_EQ(lineOf(withDirs, "EXTRAINCDIRS", {"-I", "../lib"}),
+              R"(EXTRAINCDIRS =  "include" "/opt/avr lib" "../lib")");
 }
 
 // Output that cannot be written (a full disk) is a failure, not a short success.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -32,3 +33,9 @@ public:
 
     QTemporaryDir dir;
 };
+
+// Waits until the window has heard from avrdude (or from its absence), as it does soon after it opens.
+inline bool waitForAvrdudeAnswer(const TForm1& window)
+{
+    return QTest::qWaitFor([&window] { return window.state().avrdude.has_value(); }, 20000);
+}

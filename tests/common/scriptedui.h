@@ -26,7 +26,11 @@ public:
         dialog.fileName = *next;
         return true;
     }
-    void openWithShell(const QString& pathOrAddress) override { opened << pathOrAddress; }
+    bool openWithShell(const QString& pathOrAddress) override
+    {
+        opened << pathOrAddress;
+        return desktopCanOpen;
+    }
     void showError(QWidget*, const QString& message) override { errors << message; }
     bool askYesNo(QWidget*, const QString& question) override
     {
@@ -40,4 +44,5 @@ public:
     QStringList errors;
     QStringList questions;
     bool yesNoAnswer = false;
+    bool desktopCanOpen = true;   // false: a desktop with no program to open files or addresses
 };

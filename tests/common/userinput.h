@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QStringList>
 #include <QTabWidget>
@@ -79,6 +80,45 @@ inline void pressKey(QWidget* widget, Qt::Key key)
     showPageOf(widget);
     widget->setFocus();
     QTest::keyClick(widget, key);
+    QApplication::processEvents();
+}
+
+// The selected positions, in list order.
+inline QList<int> selectedRows(const QListWidget* list)
+{
+    QList<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+// Keys typed into the active window, at whatever control has the focus, shortcuts included.
+inline void typeKeys(QWidget* window, const QKeySequence& keys)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        throw std::runtime_error("the window did not become active");
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keySequence(focus ? focus : window, keys);
+}
+
+// Types the text into the widget key by key, as a user does.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+    QApplication::processEvents();
+}
+
+// Types the text into an edit, or an editable drop-down list, in place of what it held.
+inline void typeInto(QWidget* widget, const QString& text)
+{
+    showPageOf(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
     QApplication::processEvents();
 }
 

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -71,6 +74,16 @@ public:
     QProcess windowManager;
 };
 
+// The program with the files it keeps beside itself, in a directory of its own where it keeps
+// its state too.
+QDir programCopy(const QTemporaryDir& programDir)
+{
+    e2e::copyProgramFiles(programDir.path(), true);
+    const QDir dir(programDir.path());
+    QFile::setPermissions(dir.filePath("kestrane"), QFile::permissions(dir.filePath("kestrane")) | QFile::ExeOwner);
+    return dir;
+}
+
 } // namespace
 
 TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
@@ -81,10 +94,8 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
     ASSERT_TRUE(desktop.start()) << "no X server could be started";
 
     QTemporaryDir programDir;
-    e2e::copyProgramFiles(programDir.path(), true);
-    const QDir dir(programDir.path());
+    const QDir dir = programCopy(programDir);
     ASSERT_TRUE(dir.exists("kestrane"));
-    QFile::setPermissions(dir.filePath("kestrane"), QFile::permissions(dir.filePath("kestrane")) | QFile::ExeOwner);
 
     QProcess kestrane;
     kestrane.setProcessEnvironment(desktop.environment);
@@ -117,4 +128,79 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
         EXPECT_TRUE(history.contains(QStringLiteral("%1=").arg(slot).toUtf8())) << history.toStdString();
     // History.Lst is written before Settings.ini.
     EXPECT_LE(QFileInfo(dir.filePath("History.Lst")).lastModified(), QFileInfo(dir.filePath("Settings.ini")).lastModified());
+}
+
+// Under a real window manager the window comes back where it was closed, and a start and close
+// without moving it leave the stored place as it was: no drift by the frame's size.
+TEST(Desktop, ComesBackWhereItWasClosed)
+{
+    if (!e2e::haveTools({"Xvfb", "openbox", "wmctrl"}))
+        GTEST_SKIP() << "Xvfb, openbox or wmctrl is missing (scripts/setup.sh installs them)";
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "no X server could be started";
+    QTemporaryDir programDir;
+    const QDir dir = programCopy(programDir);
+    const auto wmctrl = [&](const QStringList& args) { return e2e::run("wmctrl", args, {}, desktop.environment, 5000); };
+    const auto storedPlace = [&] {
+        const QByteArray settings = readFile(dir.filePath("Settings.ini"));
+        return settings.mid(settings.indexOf("[Window]"));
+    };
+    // Starts the program, lets `whileShown` act on its window and closes it.
+    const auto startAndClose = [&](const std::function<void()>& whileShown) {
+        QProcess kestrane;
+        kestrane.setProcessEnvironment(desktop.environment);
+        kestrane.start(dir.filePath("kestrane"), {});
+        ASSERT_TRUE(waitFor([&] { return wmctrl({"-l"}).out.contains(WindowTitle); }, 30000))
+            << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
+        whileShown();
+        wmctrl({"-c", WindowTitle});
+        ASSERT_TRUE(kestrane.waitForFinished(20000)) << "the window did not close";
+    };
+
+    startAndClose([&] {
+        wmctrl({"-r", WindowTitle, "-e", "0,120,90,900,600"});
+        QThread::msleep(500);
+    });
+    const QByteArray moved = storedPlace();
+    EXPECT_TRUE(moved.startsWith("[Window]\n")) << moved.toStdString();
+    EXPECT_TRUE(moved.contains("\nWidth=900\nHeight=600\nMaximized=0\n")) << moved.toStdString();
+
+    startAndClose([] { QThread::msleep(500); });
+    EXPECT_EQ(storedPlace(), moved);
+}
+
+// The window's "Diagram" and web link hand their file or address to the desktop as this program does.
+// On a real display Qt passes it to xdg-open; where there is none (Debian without xdg-utils) the
+// desktop says it could not, which the window then reports.
+TEST(Desktop, OpeningReportsWhetherThereIsAProgramToOpenWith)
+{
+    if (!e2e::haveTools({"Xvfb", "openbox"}))
+        GTEST_SKIP() << "Xvfb or openbox is missing (scripts/setup.sh installs them)";
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "no X server could be started";
+
+    QTemporaryDir noOpener;
+    QTemporaryDir withOpener;
+    const QString opened = withOpener.filePath(QStringLiteral("opened.txt"));
+    const QString xdgOpen = withOpener.filePath(QStringLiteral("xdg-open"));
+    writeFile(xdgOpen, "#!/bin/sh\necho \"$1\" >> \"" + QFile::encodeName(opened) + "\"\n");
+    QFile::setPermissions(xdgOpen, QFile::permissions(xdgOpen) | QFile::ExeOwner);
+
+    const QString picture = QStringLiteral("/opt/kestrane/SP12.gif");
+    const QString address = QStringLiteral("https://kestrane.example.org/");
+    const auto openWithPath = [&](const QString& path, const QString& what) {
+        QProcessEnvironment environment = desktop.environment;
+        environment.insert(QStringLiteral("PATH"), path);
+        for (const char* name : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
+            environment.remove(QString::fromLatin1(name));
+        return e2e::run(QStringLiteral(KESTRANE_OPEN_ON_DESKTOP), {what}, {}, environment, 30000).status;
+    };
+    for (const QString& what : {picture, address}) {
+        SCOPED_TRACE(what.toStdString());
+        EXPECT_EQ(openWithPath(noOpener.path(), what), 1);
+        EXPECT_EQ(openWithPath(withOpener.path(), what), 0);
+    }
+    ASSERT_TRUE(waitFor([&] { return readFile(opened).count('\n') == 2; }, 10000)) << readFile(opened).toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(opened)),
+              QUrl::fromLocalFile(picture).toString() + '\n' + address + '\n');
 }

@@ -95,13 +95,10 @@ TEST(Upload, MakeProgramPutsFirmwareOnAnUnoThroughItsBootloader)
     const int processor = processors.out.split('\n').indexOf(QStringLiteral("ATmega328P"));
     ASSERT_GE(processor, 0) << "ATmega328P is not among the shipped descriptions";
 
-    // How the project names the programmer and its port, and what `make program` adds on its command
-    // line. The project's lists hold no bootloader programmer and no pseudo terminal yet, so the
-    // command line supplies them; the stored programmer (stk500 on com1) is overridden.
+    // The project names the board's bootloader, its port (the pseudo terminal, a port the user types)
+    // and the bootloader's speed: `make program` needs nothing on its command line.
     const std::vector<std::tuple<const char*, const char*, QString>> programmerKeys{
-        {"Settings", "Programmer", "11"}, {"Settings", "Port", "4"}};
-    const QStringList programOverrides{"AVRDUDE_PROGRAMMER=arduino", "AVRDUDE_PORT=" + uno.port(),
-                                       "AVRDUDE=avrdude -b 115200"};
+        {"Settings", "ProgrammerName", "arduino"}, {"Settings", "PortName", uno.port()}, {"Prog", "Baud", "115200"}};
 
     QFile::copy(QStringLiteral(KESTRANE_SOURCE_DIR "/tests/e2e/upload/firmware/ticker.c"), dir.filePath("ticker.c"));
     const QString project = dir.filePath("ticker.Prj");
@@ -113,8 +110,9 @@ TEST(Upload, MakeProgramPutsFirmwareOnAnUnoThroughItsBootloader)
     for (const auto& [section, key, value] : programmerKeys)
         ini.writeString(section, key, value.toStdString());
     ini.writeBool("Prog", "Prog_Flash", true);
+    // Ticked, yet left out: a bootloader cannot write fuses or lock bits.
     for (const char* fuse : {"Write_Low_Fuses", "Write_High_Fuses", "Write_Extended_Fuses", "Write_Boot_Fuses"})
-        ini.writeBool("Fuses", fuse, false);
+        ini.writeBool("Fuses", fuse, true);
     ini.updateFile();
 
     const e2e::Run written =
@@ -125,11 +123,11 @@ TEST(Upload, MakeProgramPutsFirmwareOnAnUnoThroughItsBootloader)
 
     // Should the board stop answering, avrdude would wait on the terminal forever: `timeout` ends it
     // together with make.
-    const e2e::Run upload = e2e::run("timeout", QStringList{"-k", "5", "60", "make", "program"} + programOverrides,
-                                     work.path(), QProcessEnvironment::systemEnvironment(), 90000);
+    const e2e::Run upload = e2e::run("timeout", {"-k", "5", "60", "make", "program"}, work.path(),
+                                     QProcessEnvironment::systemEnvironment(), 90000);
     const std::string uploadText = (upload.out + upload.err).toStdString();
     ASSERT_EQ(upload.status, 0) << uploadText << uno.reports().toStdString();
-    EXPECT_TRUE(upload.out.contains(" -c arduino") && upload.out.contains(" -P " + uno.port())) << uploadText;
+    EXPECT_TRUE(upload.out.contains(" -P " + uno.port() + " -c arduino -b 115200 ")) << uploadText;
     EXPECT_TRUE(upload.err.contains(QRegularExpression("\\d+ bytes of flash written"))) << uploadText;
     EXPECT_TRUE(upload.err.contains(QRegularExpression("\\d+ bytes of flash verified"))) << uploadText;
     EXPECT_FALSE(upload.out.contains(QRegularExpression("-U (lfuse|hfuse|efuse|lock):"))) << uploadText;

@@ -76,7 +76,7 @@ TEST(IniRead, LastLineEndingInALoneCarriageReturn)
 {
     const IniFile ini = IniFile::fromText("[FuseCount]\r\nCount=3\r");
     EXPECT_EQ(ini.readInteger("FuseCount", "Count", 0), 3);
-    EXPECT_EQ(ini.toText(), "[FuseCount]\nCount=3\r\n");
+    EXPECT_EQ(ini.toText(), "[FuseCount]\r\nCount=3\r\n");
 }
 
 TEST(IniRead, FirstSectionAndFirstKeyWinOverDuplicates)
@@ -107,7 +107,7 @@ TEST(IniRead, MatchingQuotesAroundAValueAreRemoved)
 }
 
 // Whatever the bytes, reading does not fail and an unchanged document is written back line for
-// line (CR LF becoming LF, a last line gaining its line end).
+// line (every line end as the first one, a last line gaining its line end).
 TEST(IniRead, ArbitraryBytesComeBackUnchanged)
 {
     std::mt19937 random(2008);
@@ -125,8 +125,19 @@ TEST(IniRead, ArbitraryBytesComeBackUnchanged)
             if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
                 expected += bytes[i];
         }
-        if (!expected.empty() && expected.back() != '\n')
+        const std::size_t from = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        const std::size_t firstLineEnd = bytes.find('\n', from);
+        const bool crLf = firstLineEnd != std::string::npos && firstLineEnd > from && bytes[firstLineEnd - 1] == '\r';
+        if (crLf && !expected.empty() && expected.back() == '\r')
+            expected.back() = '\n';
+        else if (!expected.empty() && expected.back() != '\n')
             expected += '\n';
+        if (crLf) {
+            std::string crLf;
+            for (const char c : expected)
+                crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            expected = crLf;
+        }
         const IniFile ini = IniFile::fromText(bytes);
         ASSERT_EQ(ini.toText(), expected) << "round " << round;
         ini.readString("a", "b", "");

@@ -66,17 +66,17 @@ TEST(IniWrite, OtherLinesStayWhereTheyWere)
     ini.writeString("SETTINGS", "Target", "main");
     ini.writeString("Fuses", "0", "255");
     ini.writeString("Settings", "target", "second");
-    EXPECT_EQ(ini.toText(), "; kept comment\n"
-                            "[settings]\n"
-                            "MICROBOX=5\n"
-                            "Unknown=keep me\n"
-                            "odd line\n"
-                            "Target=second\n"
-                            "\n"
-                            "[Mine]\n"
-                            "x = 1\n"
-                            "[Fuses]\n"
-                            "0=255\n");
+    EXPECT_EQ(ini.toText(), "; kept comment\r\n"
+                            "[settings]\r\n"
+                            "MICROBOX=5\r\n"
+                            "Unknown=keep me\r\n"
+                            "odd line\r\n"
+                            "Target=second\r\n"
+                            "\r\n"
+                            "[Mine]\r\n"
+                            "x = 1\r\n"
+                            "[Fuses]\r\n"
+                            "0=255\r\n");
 }
 
 TEST(IniWrite, DeleteKeyRemovesEveryCopyAndIgnoresMissingKeys)
@@ -101,6 +101,25 @@ TEST(IniWrite, ValuesComeBackAsWritten)
     const IniFile back = IniFile::fromText(ini.toText());
     for (std::size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(back.readString("V", std::to_string(i), "<missing>"), values[i]);
+}
+
+// A file from Windows holds its code page's bytes: read as UTF-8, written back byte for byte while
+// the value stays the same, and as UTF-8 once it changes.
+TEST(IniWrite, AValueWrittenUnchangedKeepsItsBytes)
+{
+    const std::string windows = "[Settings]\r\nTarget = M\xFCller \r\nCCode 0=\"Gr\xFC\xDF \"\r\nPort=2\r\n";
+    IniFile ini = IniFile::fromText(windows);
+    const std::string target = ini.readString("Settings", "Target", "");
+    const std::string source = ini.readString("Settings", "CCode 0", "");
+    EXPECT_EQ(target, "M\xC3\xBCller");
+    EXPECT_EQ(source, "Gr\xC3\xBC\xC3\x9F ");
+    ini.writeString("Settings", "Target", target);
+    ini.writeString("Settings", "CCode 0", source);
+    ini.writeInteger("Settings", "Port", 2);
+    EXPECT_EQ(ini.toText(), windows);
+
+    ini.writeString("Settings", "Target", "M\xC3\xBCller2");
+    EXPECT_EQ(ini.toText(), "[Settings]\r\nTarget=M\xC3\xBCller2\r\nCCode 0=\"Gr\xFC\xDF \"\r\nPort=2\r\n");
 }
 
 TEST(IniWrite, WhatCannotBeStoredIsRefusedNamingTheFile)
@@ -133,7 +152,7 @@ TEST(IniWrite, UpdateFileCreatesAndReplacesTheFile)
     IniFile ini(path.toStdString());
     ini.writeString("Settings", "Target", "new");
     ini.updateFile();
-    EXPECT_EQ(readBytes(path), "; mine\n[Settings]\nTarget=new\n");
+    EXPECT_EQ(readBytes(path), "; mine\r\n[Settings]\r\nTarget=new\r\n");
     const auto kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     EXPECT_EQ(QFile::permissions(path) & (kept | QFileDevice::WriteGroup | QFileDevice::ReadOther), kept);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Project.Prj"});

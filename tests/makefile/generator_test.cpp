@@ -88,9 +88,9 @@ Lines avrdudeBlock(const BlockValues& v)
         "# Run processor after programming",
         "#AVRDUDE_FLAGS += -E noreset",
         " ",
-        "# Uncomment the following if you want avrdudes erase cycle counter.",
-        "# Note that this counter needs to be initialized first using -Yn,",
-        "# see avrdude manual.",
+        "# The erase cycle counter (\"Enable Cycle Counter\") needs -y, which avrdude 7",
+        "# refuses (\"erase cycle counter no longer supported\"): the switch stays a",
+        "# comment whether the box is ticked or not.",
         "#AVRDUDE_ERASE_COUNTER = -y",
         " ",
         "# Write the Low fuse",
@@ -115,11 +115,12 @@ const Lines& blockAllOff()
     return block;
 }
 
-// The avrdude block of a makefile: from the blank line before "AVRDUDE_PROGRAMMER =" on.
-Lines blockOf(const Lines& makefile)
+// The avrdude block of a makefile: from the blank line before "AVRDUDE_PROGRAMMER =" on, as many
+// lines as the block for programmerSettings() has unless told.
+Lines blockOf(const Lines& makefile, std::size_t count = blockAllOff().size())
 {
     const std::size_t first = lineOf(makefile, "AVRDUDE_PROGRAMMER =") - 1;
-    const std::size_t end = std::min(first + blockAllOff().size(), makefile.size());
+    const std::size_t end = std::min(first + count, makefile.size());
     return Lines(makefile.begin() + static_cast<std::ptrdiff_t>(first),
                  makefile.begin() + static_cast<std::ptrdiff_t>(end));
 }
@@ -231,8 +232,6 @@ TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
          "AVRDUDE_FLAGS += -v -v"},
         {"Run after programming", [](MakefileSettings& s) -> bool& { return s.runAfterProgramming; },
          "AVRDUDE_FLAGS += -E noreset"},
-        {"Enable Cycle Counter", [](MakefileSettings& s) -> bool& { return s.enableCycleCounter; },
-         "AVRDUDE_ERASE_COUNTER = -y"},
         {"Write low fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseLow]; },
          "AVRDUDE_FLAGS += -U lfuse:w:228:m"},
         {"Write high fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseHigh]; },
@@ -258,6 +257,104 @@ TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
         EXPECT_EQ(blockOf(generateMakefile(s)), expected);
     }
     EXPECT_EQ(blockOf(generateMakefile(allOn)), allOnBlock);
+}
+
+// avrdude 7 stops at -y, so the ticked box changes nothing.
+TEST(MakefileGenerator, TheCycleCounterStaysAComment)
+{
+    MakefileSettings s = programmerSettings();
+    s.enableCycleCounter = true;
+    EXPECT_EQ(blockOf(generateMakefile(s)), blockAllOff());
+}
+
+// The lines a baud rate and a bit clock add, after the line that names part, port and programmer.
+TEST(MakefileGenerator, BaudRateAndBitClockGoNextToTheOtherSwitches)
+{
+    const struct {
+        const char* baud;
+        const char* bitClock;
+        Lines added;
+    } cases[] = {
+        {"", "", {}},
+        {"115200", "", {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 115200", " "}},
+        {"", "125kHz", {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 125kHz",
+                        " "}},
+        {"19200", "10",
+         {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 19200", " ",
+          "# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 10", " "}},
+    };
+    const std::size_t at = blockLineOf("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)") + 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.baud) + "/" + c.bitClock);
+        MakefileSettings s = programmerSettings();
+        s.baud = c.baud;
+        s.bitClock = c.bitClock;
+        Lines expected = blockAllOff();
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), c.added.begin(), c.added.end());
+        EXPECT_EQ(blockOf(generateMakefile(s), expected.size()), expected);
+    }
+}
+
+// What avrdude 7 would refuse, or read otherwise than meant, is refused naming the field.
+TEST(MakefileGenerator, RefusesBaudRatesAndBitClocksAvrdudeWouldNotTake)
+{
+    const struct {
+        const char* baud;
+        const char* bitClock;
+        const char* field;   // empty: accepted
+    } cases[] = {
+        {"9600", "1.5", ""}, {"1000000", ".5", ""}, {"57600", "5.", ""}, {"1", "2hz", ""}, {"", "1MHz", ""},
+        {"", "1mhz", ""}, {"", "0.01", ""}, {"999999999", "125kHz", ""},
+        {"0115200", "", "Baud rate"},   // avrdude reads a leading zero as octal: 39552
+        {"0", "", "Baud rate"}, {"115200x", "", "Baud rate"}, {"-9600", "", "Baud rate"}, {"1 200", "", "Baud rate"},
+        {"1000000000", "", "Baud rate"}, {"0x100", "", "Baud rate"},
+        {"", "0", "Bit clock"}, {"", "0.0", "Bit clock"}, {"", "10us", "Bit clock"}, {"", "125KHz", "Bit clock"},
+        {"", "abc", "Bit clock"}, {"", "1e3", "Bit clock"}, {"", "-1", "Bit clock"}, {"", "kHz", "Bit clock"},
+        {"", ".", "Bit clock"}, {"", "1.5 kHz", "Bit clock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.baud) + "/" + c.bitClock);
+        MakefileSettings s = programmerSettings();
+        s.baud = c.baud;
+        s.bitClock = c.bitClock;
+        if (*c.field == '\0') {
+            EXPECT_NO_THROW(generateMakefile(s));
+            continue;
+        }
+        try {
+            generateMakefile(s);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(std::string(c.field) + " \"" + (*c.baud ? c.baud : c.bitClock) + "\"", 0), 0u)
+                << message;
+        }
+    }
+}
+
+// A bootloader cannot write fuses or lock bits: whatever the boxes say, every fuse line stays a
+// comment, under a note that says why.
+TEST(MakefileGenerator, BootloaderProgrammersWriteNoFuses)
+{
+    for (const char* programmer : {"arduino", "avr109", "butterfly", "wiring", "urclock"}) {
+        SCOPED_TRACE(programmer);
+        MakefileSettings s = programmerSettings();
+        s.programmer = programmer;
+        s.writeFuses = {true, true, true, true};
+        Lines expected = avrdudeBlock({programmer, "com1", 228, 217, 255, 63});
+        const std::size_t note = blockLineOf("# Write the Low fuse");
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(note),
+                        {"# " + std::string(programmer) + " uploads through a bootloader, which cannot write fuses "
+                         "or lock", "# bits: the lines below stay comments whatever the Write boxes say.", " "});
+        EXPECT_EQ(blockOf(generateMakefile(s), expected.size()), expected);
+    }
+    // An ISP programmer, or a name the list lacks, writes what the boxes say.
+    for (const char* programmer : {"usbasp", "my-own-bootloader"}) {
+        MakefileSettings s = programmerSettings();
+        s.programmer = programmer;
+        s.writeFuses[kestrane::FuseLow] = true;
+        EXPECT_NO_THROW(lineOf(generateMakefile(s), "AVRDUDE_FLAGS += -U lfuse:w:228:m")) << programmer;
+    }
 }
 
 TEST(MakefileGenerator, RefusesTextsThatWouldBreakAMakefileLine)
@@ -297,6 +394,8 @@ TEST(MakefileGenerator, EverySettingGivesTheExpectedFile)
     s.asmFiles = {"isr", "Vectors.S"};
     s.disableAutoVerify = s.writeFlash = s.writeEeprom = s.increaseVerbosity = true;
     s.runAfterProgramming = s.enableCycleCounter = true;
+    s.baud = "19200";
+    s.bitClock = "125kHz";
     s.fuses = {0xD9, 0xE2, 0x3C, 0xFD, 0};
     s.writeFuses = {true, true, true, true};
 

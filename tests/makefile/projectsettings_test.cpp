@@ -1,12 +1,19 @@
 // From a project to its makefile: each field of a project changes its own line of the makefile
 // and no other.
+#include "common/files.h"
+#include "ini/inifile.h"
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
+#include "micro/description.h"
 #include "project/project.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,8 +24,23 @@ using kestrane::FuseExt;
 using kestrane::FuseHigh;
 using kestrane::FuseLow;
 using kestrane::FuseSpare;
+using kestrane::ProcessorDescription;
 using kestrane::Project;
 using Lines = std::vector<std::string>;
+
+ProcessorDescription processorNamed(const std::string& microName)
+{
+    ProcessorDescription processor;
+    processor.microName = microName;
+    return processor;
+}
+
+// A clock field in the low byte's bit 0 and a divider in its bit 7, as the converter writes them.
+const ProcessorDescription ClockedProcessor = kestrane::readDescription(kestrane::IniFile::fromText(
+    "[Micro]\nName=attiny85\n[FuseCount]\nCount=3\n"
+    "[Fuse 0]\nS=Int. RC Osc. 8 MHz\nFuseL=xxxxxxx0\nClock=8000000\n"
+    "[Fuse 1]\nS=Ext. Crystal Osc.\nFuseL=xxxxxxx1\n"
+    "[Fuse 2]\nS=Divide clock by 8\nFuseL=0xxxxxxx\nClockDivide=8\n"));
 
 // Every fuse byte different, so that a byte going out under another's name shows.
 Project baseProject()
@@ -28,22 +50,31 @@ Project baseProject()
     return p;
 }
 
-Lines makefileOf(const Project& project, const std::string& microName = "atmega8",
-                 const Lines& includeDirs = {})
+Lines makefileOf(const Project& project, const ProcessorDescription& processor = processorNamed("atmega8"))
 {
-    return kestrane::generateMakefile(kestrane::makefileSettings(project, microName, includeDirs));
+    return kestrane::generateMakefile(kestrane::makefileSettings(project, processor));
 }
 
-// The lines of changed that differ from base, which must be as long.
+// The lines of changed that differ from base: line by line when both are as long, else the run
+// from the first to the last line that differs (the lines put in).
 Lines changedLines(const Lines& base, const Lines& changed)
 {
-    Lines lines;
-    if (base.size() != changed.size())
-        return {"<" + std::to_string(changed.size()) + " lines instead of " + std::to_string(base.size()) + ">"};
-    for (std::size_t i = 0; i < base.size(); ++i)
-        if (base[i] != changed[i])
-            lines.push_back(changed[i]);
-    return lines;
+    if (base.size() == changed.size()) {
+        Lines lines;
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (base[i] != changed[i])
+                lines.push_back(changed[i]);
+        return lines;
+    }
+    std::size_t front = 0;
+    while (front < base.size() && front < changed.size() && base[front] == changed[front])
+        ++front;
+    std::size_t back = 0;
+    while (back < base.size() - front && back < changed.size() - front
+           && base[base.size() - 1 - back] == changed[changed.size() - 1 - back])
+        ++back;
+    return Lines(changed.begin() + static_cast<std::ptrdiff_t>(front),
+                 changed.end() - static_cast<std::ptrdiff_t>(back));
 }
 
 struct FieldCase {
@@ -60,14 +91,28 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
         {"optimize", [](Project& p) { p.optimize = 3; }, {"OPT = 2"}},
         {"C standard", [](Project& p) { p.cStandard = 1; }, {"CSTANDARD = -std=c99"}},
         {"programmer", [](Project& p) { p.programmer = 9; }, {"AVRDUDE_PROGRAMMER = sp12"}},
+        {"programmer appended", [](Project& p) { p.programmer = 12; }, {"AVRDUDE_PROGRAMMER = usbasp"}},
+        {"programmer name", [](Project& p) { p.programmerName = "usbtiny"; }, {"AVRDUDE_PROGRAMMER = usbtiny"}},
+        {"programmer name the list lacks", [](Project& p) { p.programmerName = "avrftdi"; },
+         {"AVRDUDE_PROGRAMMER = avrftdi"}},
         {"port", [](Project& p) { p.port = 5; }, {"AVRDUDE_PORT = com2"}},
+        {"port appended", [](Project& p) { p.port = 8; }, {"AVRDUDE_PORT = usb"}},
+        {"port name", [](Project& p) { p.portName = "/dev/ttyACM0"; }, {"AVRDUDE_PORT = /dev/ttyACM0"}},
+        {"baud rate", [](Project& p) { p.baud = "57600"; },
+         {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 57600", " "}},
+        {"bit clock", [](Project& p) { p.bitClock = "1.5"; },
+         {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 1.5", " "}},
         {"target", [](Project& p) { p.target = "blink"; }, {"TARGET = blink"}},
         {"C files", [](Project& p) { p.cFiles = {"blink"}; }, {"SRC = blink.c"}},
         {"assembler files", [](Project& p) { p.asmFiles = {"isr"}; }, {"ASRC = isr.s"}},
+        {"include directories", [](Project& p) { p.includeDirs = Lines{"inc", "/opt/avr lib"}; },
+         {R"(EXTRAINCDIRS =  "inc" "/opt/avr lib")"}},
+        {"no include directories stored", [](Project& p) { p.includeDirs = std::nullopt; }, {}},
+        {"F_CPU typed", [](Project& p) { p.cpuFrequency = "16000000"; }, {"F_CPU = 16000000"}},
         {"write flash", [](Project& p) { p.writeFlash = true; }, {"AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"}},
         {"write EEPROM", [](Project& p) { p.writeEeprom = true; }, {"AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep"}},
         {"run after programming", [](Project& p) { p.runAfterProgramming = true; }, {"AVRDUDE_FLAGS += -E noreset"}},
-        {"cycle counter", [](Project& p) { p.enableCycleCounter = true; }, {"AVRDUDE_ERASE_COUNTER = -y"}},
+        {"cycle counter", [](Project& p) { p.enableCycleCounter = true; }, {}},
         {"disable verify", [](Project& p) { p.disableAutoVerify = true; }, {"AVRDUDE_FLAGS += -V"}},
         {"verbosity", [](Project& p) { p.increaseVerbosity = true; }, {"AVRDUDE_FLAGS += -v -v"}},
         {"write low", [](Project& p) { p.writeFuses[FuseLow] = true; }, {"AVRDUDE_FLAGS += -U lfuse:w:98:m"}},
@@ -81,6 +126,7 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
         {"spare byte", [](Project& p) { p.fuses[FuseSpare] = 0; }, {}},
         {"target directory", [](Project& p) { p.targetDirectory = "/home/ann/blink/"; }, {}},
         {"processor position", [](Project& p) { p.microBox = 5; }, {}},
+        {"processor name", [](Project& p) { p.microName = "ATtiny85"; }, {}},
     };
     const Lines base = makefileOf(baseProject());
     for (const FieldCase& c : cases) {
@@ -91,12 +137,101 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
     }
 }
 
-TEST(ProjectMakefile, ProcessorNameAndIncludeDirectoriesComeBesideTheProject)
+TEST(ProjectMakefile, ProcessorNameComesFromTheDescription)
 {
     const Lines base = makefileOf(baseProject());
-    EXPECT_EQ(changedLines(base, makefileOf(baseProject(), "attiny85")), Lines{"MCU = attiny85"});
-    EXPECT_EQ(changedLines(base, makefileOf(baseProject(), "atmega8", {"inc", "/opt/avr lib"})),
-              Lines{R"(EXTRAINCDIRS =  "inc" "/opt/avr lib")"});
+    EXPECT_EQ(changedLines(base, makefileOf(baseProject(), processorNamed("attiny85"))), Lines{"MCU = attiny85"});
+}
+
+// Low byte 0x62 is the ATtiny85's factory value: the 8 MHz oscillator divided by 8.
+TEST(ProjectMakefile, CpuFrequencyFromTheFusesUnlessTyped)
+{
+    struct Case {
+        std::uint8_t low;
+        const char* typed;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x62, "", 1'000'000},
+        {0xE2, "", 8'000'000},
+        {0x63, "", 8'000'000},   // an external crystal: the template's value
+        {0x62, "16000000", 16'000'000},
+        {0x63, "20000000", 20'000'000},
+    };
+    for (const Case& c : cases) {
+        Project project;
+        project.fuses[FuseLow] = c.low;
+        project.cpuFrequency = c.typed;
+        EXPECT_EQ(kestrane::makefileSettings(project, ClockedProcessor).cpuFrequency, c.expected)
+            << int(c.low) << " " << c.typed;
+    }
+    Project project;
+    project.fuses[FuseLow] = 0x62;
+    EXPECT_EQ(changedLines(makefileOf(Project{}, ClockedProcessor), makefileOf(project, ClockedProcessor)),
+              (Lines{"F_CPU = 1000000", "#AVRDUDE_FLAGS += -U lfuse:w:98:m"}));
+}
+
+// Only a number of Hz reaches the F_CPU line: a project file edited by hand can hold anything.
+TEST(ProjectMakefile, TypedCpuFrequencyThatIsNoNumberIsRefused)
+{
+    for (const char* typed : {"0", "100000001", "8MHz", "-8000000", "+8000000", " 8000000", "8000000 ",
+                              "99999999999999999999999", "$(shell rm -rf ~)", "8000000\nall:"}) {
+        Project project;
+        project.cpuFrequency = typed;
+        try {
+            kestrane::makefileSettings(project, ClockedProcessor);
+            ADD_FAILURE() << "accepted: " << typed;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("F_CPU \"" + std::string(typed) + "\""), std::string::npos)
+                << error.what();
+        }
+    }
+    for (const auto& [typed, hz] : {std::pair{"1", 1u}, std::pair{"100000000", 100'000'000u},
+                                    std::pair{"0016000000", 16'000'000u}}) {
+        Project project;
+        project.cpuFrequency = typed;
+        EXPECT_EQ(kestrane::makefileSettings(project, ClockedProcessor).cpuFrequency, hz) << typed;
+    }
+}
+
+// Target holds the main file's name less ".c", or an output's name; the file on disk in TargDir
+// tells which.
+TEST(ProjectMakefile, TheMainCFileIsCompiledWhenTheListLacksIt)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("main.c"), "int main(void) { return 0; }\n");
+    Project project;
+    project.targetDirectory = dir.path().toStdString() + "/";
+    project.target = "main";
+    project.cFiles = {"led"};
+
+    const auto sources = [](const Project& p) {
+        Lines lines;
+        for (const std::string& line : makefileOf(p))
+            if (line.starts_with("SRC =") || line.starts_with("SRC +="))
+                lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(sources(project), (Lines{"SRC = main.c", "SRC += led.c"}));
+
+    for (const Lines& listed : {Lines{"led", "main"}, Lines{"main.c", "led"}}) {
+        Project holdsIt = project;
+        holdsIt.cFiles = listed;
+        Project elsewhere = holdsIt;
+        elsewhere.targetDirectory = "/no/such/dir/";
+        EXPECT_EQ(makefileOf(holdsIt), makefileOf(elsewhere)) << listed[0];
+    }
+
+    for (const char* output : {"blink", "", "main.c"}) {   // no such file in TargDir
+        Project named = project;
+        named.target = output;
+        Project elsewhere = named;
+        elsewhere.targetDirectory = "/no/such/dir/";
+        EXPECT_EQ(makefileOf(named), makefileOf(elsewhere)) << output;
+    }
+    Project noDirectory = project;
+    noDirectory.targetDirectory = "";
+    EXPECT_EQ(sources(noDirectory), Lines{"SRC = led.c"});
 }
 
 // Positions are applied as the window's lists apply them.
@@ -105,9 +240,9 @@ TEST(ProjectMakefile, StoredPositionsThatNameNoEntry)
     Project project = baseProject();
     project.format = 3;
     project.optimize = -7;
-    project.programmer = 12;
+    project.programmer = 33;
     project.port = -1;
-    const kestrane::MakefileSettings settings = kestrane::makefileSettings(project, "m", {});
+    const kestrane::MakefileSettings settings = kestrane::makefileSettings(project, processorNamed("m"));
     EXPECT_EQ(settings.format, "ihex");
     EXPECT_EQ(settings.optimize, "s");
     EXPECT_EQ(settings.programmer, "alf");

@@ -2,13 +2,13 @@
 // assembler project with it, and its "program" goal hands avrdude what the settings say.
 #include "common/files.h"
 #include "makefile/generator.h"
+#include "makerun.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,23 +19,11 @@ namespace {
 
 using kestrane::MakefileSettings;
 
-struct MakeRun {
-    int exitCode = -1;
-    QString output;
-};
-
 // MicroName is "no name" until a processor description is loaded; the processor comes in as
 // a command-line variable, which overrides the makefile's own MCU line.
 MakeRun make(const QString& directory, const QStringList& goals)
 {
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("make"), QStringList{QStringLiteral("MCU=atmega328p")} + goals);
-    if (!process.waitForFinished(300000))
-        return {-1, QStringLiteral("make did not finish")};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAll())};
+    return runMake(directory, QStringList{QStringLiteral("MCU=atmega328p")} + goals);
 }
 
 // Intel HEX: every record well formed with a correct checksum, data present, an end record last.

@@ -7,15 +7,33 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace kestrane;
+
+namespace {
+
+void touch(const QTemporaryDir& dir, const char* name)
+{
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+}
+
+std::vector<std::string> fileNames(const std::vector<DescriptionFile>& files)
+{
+    std::vector<std::string> names;
+    for (const DescriptionFile& file : files)
+        names.push_back(file.fileName);
+    return names;
+}
+
+} // namespace
 
 TEST(ProcessorList, DatFilesInAnyCaseSortedWithoutRegardToCase)
 {
     QTemporaryDir dir;
-    for (const char* name : {"ATmega8.DAT", "at90s2313.dat", "ATtiny13.Dat", ".hidden.dat", "notes.txt", "a.da"}) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    for (const char* name : {"ATmega8.DAT", "at90s2313.dat", "ATtiny13.Dat", ".hidden.dat", "notes.txt", "a.da"})
+        touch(dir, name);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dat"));
 
     const std::vector<DescriptionFile> files = listDescriptionFiles(dir.path().toStdString() + "/");
@@ -29,4 +47,32 @@ TEST(ProcessorList, DatFilesInAnyCaseSortedWithoutRegardToCase)
 
     EXPECT_TRUE(listDescriptionFiles(dir.path().toStdString() + "/missing/").empty());
     EXPECT_TRUE(listDescriptionFiles("").empty());
+}
+
+// The directory tells the kind of most entries; links and special files are looked at further:
+// a link to a description counts, a dangling link, a link to a directory and a FIFO do not.
+TEST(ProcessorList, OnlyRegularFilesAlsoThroughLinks)
+{
+    QTemporaryDir dir;
+    touch(dir, "real.dat");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QFile::link(dir.filePath("real.dat"), dir.filePath("linked.Dat")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling.dat")));
+    ASSERT_TRUE(QFile::link(dir.filePath("folder"), dir.filePath("folderlink.dat")));
+    ASSERT_EQ(mkfifo(dir.filePath("pipe.dat").toLocal8Bit().constData(), 0600), 0);
+
+    EXPECT_EQ(fileNames(listDescriptionFiles(dir.path().toStdString() + "/")),
+              (std::vector<std::string>{"linked.Dat", "real.dat"}));
+    EXPECT_EQ(listDescriptionFiles(dir.path().toStdString()).size(), 2u);   // without the separator too
+}
+
+// Names equal but for letter case stand in byte order, so the order never depends on the
+// directory's; letters beyond ASCII fold too.
+TEST(ProcessorList, NamesEqualButForCaseInByteOrder)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"b.dat", "B.DAT", "a.dat", "\xc3\xa4z.dat", "\xc3\x84y.dat", "z.dat"})
+        touch(dir, name);
+    EXPECT_EQ(fileNames(listDescriptionFiles(dir.path().toStdString() + "/")),
+              (std::vector<std::string>{"a.dat", "B.DAT", "b.dat", "z.dat", "\xc3\x84y.dat", "\xc3\xa4z.dat"}));
 }

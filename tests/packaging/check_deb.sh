@@ -40,7 +40,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 case $(field Section) in electronics | devel) ;; *) fail "Section is '$(field Section)'" ;; esac
 depends=$(field Depends)
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libstdc++6 libc6; do
   [[ ", $depends" == *", $library "* ]] || fail "Depends lacks $library: $depends"
 done
 recommends=$(field Recommends)
@@ -57,6 +57,7 @@ while IFS= read -r path; do
     usr/bin/kestrane | usr/bin/kestrane-cli) ;;
     usr/lib/kestrane/kestrane | usr/lib/kestrane/kestrane-cli) ;;
     usr/lib/kestrane/*.Dat | usr/lib/kestrane/NA.gif | usr/lib/kestrane/SP12.gif) ;;
+    usr/lib/kestrane/ISP.gif | usr/lib/kestrane/Bootloader.gif) ;;
     usr/share/applications/org.kestrane.Kestrane.desktop) ;;
     usr/share/metainfo/org.kestrane.Kestrane.metainfo.xml) ;;
     usr/share/icons/hicolor/scalable/apps/org.kestrane.Kestrane.svg) ;;
@@ -74,7 +75,7 @@ for program in kestrane kestrane-cli; do
     fail "/usr/lib/kestrane/$program is not an executable: $(file -b "$target")"
   fi
 done
-for picture in NA.gif SP12.gif; do
+for picture in NA.gif SP12.gif ISP.gif Bootloader.gif; do
   cmp -s "$source/resources/$picture" "$root/usr/lib/kestrane/$picture" || fail "$picture is missing or differs"
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -1,3 +1,5 @@
+#include "common/addedkeys.h"
+
 #include "ini/inierror.h"
 #include "ini/inifile.h"
 #include "project/project.h"
@@ -8,7 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using kestrane::IniFile;
 using kestrane::Project;
@@ -32,17 +37,24 @@ Project everyKeySet()
 {
     Project p;
     p.microBox = 2;
+    p.microName = "ATtiny85";
     p.format = 1;
     p.optimize = 4;
     p.cStandard = 3;
     p.programmer = 11;
+    p.programmerName = "stk500";
     p.port = -1;
+    p.portName = "/dev/ttyUSB0";
     p.target = "main";
     p.targetDirectory = "/home/me/blink/";
+    p.cpuFrequency = "1000000";
     p.cFiles = {"uart", "timer"};
     p.asmFiles = {"isr"};
+    p.includeDirs = {{"/home/me/blink/include", "../lib"}};
     p.writeFlash = p.writeEeprom = p.runAfterProgramming = true;
     p.enableCycleCounter = p.disableAutoVerify = p.increaseVerbosity = true;
+    p.baud = "19200";
+    p.bitClock = "125kHz";
     p.writeFuses = {true, true, true, true};
     p.fuses = {0xD9, 0xE1, 0x3F, 0xFD, 0};
     return p;
@@ -56,12 +68,14 @@ TEST(ProjectFile, RoundTripThroughARealFileInTheFileOrder)
     kestrane::saveProjectFile(path.toStdString(), saved);
 
     EXPECT_EQ(readBytes(path), "[Settings]\n"
-                               "MicroBox=2\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\nPort=-1\n"
-                               "Target=main\nTargDir=/home/me/blink/\n"
+                               "MicroBox=2\nMicroName=ATtiny85\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\n"
+                               "ProgrammerName=stk500\nPort=-1\nPortName=/dev/ttyUSB0\n"
+                               "Target=main\nTargDir=/home/me/blink/\nF_CPU=1000000\n"
                                "CCode 0=uart\nCCode 1=timer\nACode 0=isr\n"
+                               "IncDir 0=/home/me/blink/include\nIncDir 1=../lib\n"
                                "[Prog]\n"
                                "Prog_Flash=1\nProg_EEProm=1\nRun_After_Prog=1\nEnable_Cycle_Counter=1\n"
-                               "Disable_Auto_Verify=1\nIncreace_Verbosity=1\n"
+                               "Disable_Auto_Verify=1\nIncreace_Verbosity=1\nBaud=19200\nBitClock=125kHz\n"
                                "[Fuses]\n"
                                "Write_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=1\nWrite_Boot_Fuses=1\n"
                                "0=217\n1=225\n2=63\n3=253\n4=0\n");
@@ -95,6 +109,29 @@ TEST(ProjectFile, SomeKeysInAnyLetterCase)
     EXPECT_EQ(p, expected);
 }
 
+// Files from before include directories were stored have none of their keys: the reader says
+// so, and the window then keeps its list. An empty list is stored as one empty key.
+TEST(ProjectFile, IncludeDirectoriesStoredOrNot)
+{
+    using Dirs = std::optional<std::vector<std::string>>;
+    const std::pair<const char*, Dirs> cases[] = {
+        {"[Settings]\nCCode 0=main\n", std::nullopt},
+        {"[Settings]\nIncDir 0=\n", std::vector<std::string>{}},
+        {"[Settings]\nIncDir 7=b\nIncDir 3=a\nIncDir 4=\nIncDir 256=never\n", std::vector<std::string>{"a", "b"}},
+        {"[Settings]\nIncDir 256=never\n", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(kestrane::readProject(IniFile::fromText(text)).includeDirs, expected) << text;
+
+    for (const Dirs& dirs : {Dirs{}, Dirs{std::vector<std::string>{}}, Dirs{{"inc"}}}) {
+        IniFile ini = IniFile::fromText("[Settings]\nIncDir 0=old\nIncDir 1=older\nIncDir 2=oldest\n");
+        Project p;
+        p.includeDirs = dirs;
+        kestrane::writeProject(ini, p);
+        EXPECT_EQ(kestrane::readProject(ini).includeDirs, dirs) << ini.toText();
+    }
+}
+
 TEST(ProjectFile, FuseBytesKeepTheLowEightBits)
 {
     const Project p = kestrane::readProject(IniFile::fromText("[Fuses]\n0=300\n1=-1\n2=abc\n3=256\n4=-256\n"));
@@ -112,7 +149,7 @@ TEST(ProjectFile, ListGapsCloseUpAndOnlyKeys0To255AreRead)
 }
 
 // A save changes only the project's keys; list keys a reader would see from an earlier, longer
-// list are cleared.
+// list are cleared, and the entries that stay keep their place.
 TEST(ProjectFile, SavingIntoAnExistingFileKeepsForeignLines)
 {
     QTemporaryDir dir;
@@ -128,10 +165,37 @@ TEST(ProjectFile, SavingIntoAnExistingFileKeepsForeignLines)
     kestrane::saveProjectFile(path.toStdString(), p);
 
     const std::string text = readBytes(path);
-    EXPECT_EQ(text.rfind("; written by hand\n[Settings]\nMicroBox=0\nNotes=keep\nCCode 256=beyond the reader\n", 0), 0u)
-        << text;
+    const std::string start =
+        "; written by hand\n[Settings]\nMicroBox=0\nNotes=keep\nCCode 0=a\nCCode 256=beyond the reader\n";
+    EXPECT_TRUE(text.starts_with(start)) << text;
     EXPECT_NE(text.find("[Extra]\nx=1\n"), std::string::npos);
     EXPECT_EQ(kestrane::loadProjectFile(path.toStdString()).cFiles, std::vector<std::string>{"a"});
+}
+
+// A project saved on Windows, in its code page and with CR LF, comes back byte for byte when it is
+// saved unchanged; the texts read as UTF-8.
+TEST(ProjectFile, AnUnchangedProjectFromWindowsIsSavedByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/M\u00FCller.Prj";
+    const std::string windows = "[Settings]\r\nMicroBox=0\r\nFormat=0\r\nOptimize=0\r\nCStd=0\r\nProgrammer=11\r\n"
+                                "Port=4\r\nTarget=Z\xE4hler\r\nTargDir=C:\\M\xFCller\\\r\nCCode 0=Z\xE4hler\r\n"
+                                "CCode 1=\x84" "Anf\xFChrung\x93\r\nACode 0=isr\r\n"
+                                "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
+                                "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
+                                "[Fuses]\r\nWrite_Low_Fuses=0\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
+                                "Write_Boot_Fuses=0\r\n0=255\r\n1=255\r\n2=255\r\n3=255\r\n4=255\r\n";
+    writeBytes(path, windows);
+
+    const Project p = kestrane::loadProjectFile(path.toStdString());
+    EXPECT_EQ(p.target, "Z\xC3\xA4hler");
+    EXPECT_EQ(p.targetDirectory, "C:\\M\xC3\xBCller\\");
+    EXPECT_EQ(p.cFiles, (std::vector<std::string>{"Z\xC3\xA4hler", "\xE2\x80\x9E" "Anf\xC3\xBChrung\xE2\x80\x9C"}));
+    kestrane::saveProjectFile(path.toStdString(), p);
+    // Every line comes back as it was; only the keys this version adds join the end of their section.
+    const QByteArray saved = QByteArray::fromStdString(readBytes(path));
+    EXPECT_EQ(withoutAddedKeys(saved).toStdString(), windows);
+    EXPECT_TRUE(saved.contains("ACode 0=isr\r\nMicroName=\r\n")) << saved.toStdString();
 }
 
 TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
@@ -159,3 +223,17 @@ TEST(ProjectFile, AFailedSaveLeavesThePreviousFileWhole)
 }
 
 } // namespace
+
+TEST(ProjectFile, ANameWithoutExtensionGetsPrj)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann/blink", "/home/ann/blink.Prj"},
+        {"/home/ann/blink.Prj", "/home/ann/blink.Prj"},
+        {"/home/ann/blink.v2", "/home/ann/blink.v2"},       // an extension of the user's own
+        {"/home/ann.d/blink", "/home/ann.d/blink.Prj"},     // a dot in the directory is no extension
+        {"/home/ann/.blink", "/home/ann/.blink"},           // a hidden name, as Qt's dialog leaves it
+        {"blink", "blink.Prj"},
+    };
+    for (const auto& [typed, saved] : cases)
+        EXPECT_EQ(kestrane::withProjectExtension(typed), saved) << typed;
+}

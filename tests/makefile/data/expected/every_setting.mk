@@ -275,6 +275,12 @@ AVRDUDE_PORT = com1
  
 AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)
  
+# Speed of the serial line to the programmer or bootloader
+AVRDUDE_FLAGS += -b 19200
+ 
+# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz
+AVRDUDE_FLAGS += -B 125kHz
+ 
 # Uncomment the following if you do /not/ wish a verification to be
 # performed after programming the device.
 AVRDUDE_FLAGS += -V
@@ -293,10 +299,10 @@ AVRDUDE_FLAGS += -v -v
 # Run processor after programming
 AVRDUDE_FLAGS += -E noreset
  
-# Uncomment the following if you want avrdudes erase cycle counter.
-# Note that this counter needs to be initialized first using -Yn,
-# see avrdude manual.
-AVRDUDE_ERASE_COUNTER = -y
+# The erase cycle counter ("Enable Cycle Counter") needs -y, which avrdude 7
+# refuses ("erase cycle counter no longer supported"): the switch stays a
+# comment whether the box is ticked or not.
+#AVRDUDE_ERASE_COUNTER = -y
  
 # Write the Low fuse
 AVRDUDE_FLAGS += -U lfuse:w:226:m

@@ -1,0 +1,41 @@
+#include "makefile/avrdudeswitches.h"
+
+#include <regex>
+#include <stdexcept>
+
+namespace kestrane {
+
+namespace {
+
+// Up to 999 999 999: avrdude keeps the rate in an int.
+const std::regex BaudRate("[1-9][0-9]{0,8}");
+// A decimal number, then nothing (microseconds) or the units avrdude knows, in the letter cases it
+// takes: "hz" in any case, and before it "k" or "M"/"m".
+const std::regex BitClock("([0-9]+\\.?[0-9]*|\\.[0-9]+)([hH][zZ]|[kMm][hH][zZ])?");
+
+bool hasNonZeroDigit(const std::string& text)
+{
+    return text.find_first_of("123456789") != std::string::npos;
+}
+
+} // namespace
+
+std::string baudSwitch(const std::string& baud)
+{
+    if (!std::regex_match(baud, BaudRate))
+        throw std::runtime_error("Baud rate \"" + baud + "\" is not one avrdude takes: give a whole number of bits "
+                                 "per second without leading zeros, such as 115200, or leave it empty.");
+    return "-b " + baud;
+}
+
+std::string bitClockSwitch(const std::string& bitClock)
+{
+    std::smatch parts;
+    if (!std::regex_match(bitClock, parts, BitClock) || !hasNonZeroDigit(parts[1].str()))
+        throw std::runtime_error("Bit clock \"" + bitClock + "\" is not one avrdude takes: give a period in "
+                                 "microseconds above 0, such as 10 or 1.5, or a frequency such as 125kHz, "
+                                 "or leave it empty.");
+    return "-B " + bitClock;
+}
+
+} // namespace kestrane

@@ -1,0 +1,117 @@
+#include "makefile/makefiletext.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+namespace kestrane {
+
+namespace {
+
+constexpr std::string_view PlainPunctuation = "_-./+~,";
+
+// Besides the control characters: the Unicode line breaks, which the window showing the makefile
+// would split the line at.
+constexpr std::array<std::string_view, 3> UnicodeLineBreaks{"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+
+// The value for a message: its control characters shown as escapes, so the message stays one line.
+std::string shown(std::string_view value)
+{
+    std::string text;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\t')
+            text += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            text += escape;
+        } else
+            text += c;
+    }
+    return text;
+}
+
+[[noreturn]] void refuse(std::string_view field, std::string_view value, const std::string& why)
+{
+    throw std::runtime_error(std::string(field) + " \"" + shown(value) + "\" cannot go into a makefile: " + why + ".");
+}
+
+std::string nameOf(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == ' ')
+        return "a blank";
+    if (c == '\t')
+        return "a tab";
+    if (byte < 0x20 || byte == 0x7F) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%04X", byte);
+        return std::string("the control character U+") + code;
+    }
+    return std::string("\"") + c + "\"";
+}
+
+// Line breaks and control characters end or spoil the makefile line whatever the field.
+void checkOneLine(std::string_view field, std::string_view value)
+{
+    for (const std::string_view lineBreak : UnicodeLineBreaks)
+        if (value.find(lineBreak) != std::string_view::npos)
+            refuse(field, value, "it holds a line break");
+    for (const char c : value) {
+        if (c == '\n' || c == '\r')
+            refuse(field, value, "it holds a line break");
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            refuse(field, value, "make or the shell would not take " + nameOf(c) + " as part of a name");
+    }
+}
+
+bool isPlain(char c, std::string_view extraCharacters)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || PlainPunctuation.find(c) != std::string_view::npos || extraCharacters.find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+void checkPlainName(std::string_view field, std::string_view value, std::string_view extraCharacters)
+{
+    checkOneLine(field, value);
+    for (const char c : value)
+        if (!isPlain(c, extraCharacters))
+            refuse(field, value, "make or the shell would not take " + nameOf(c) + " as part of a name");
+    if (value.starts_with('-'))
+        refuse(field, value, "it begins with \"-\", which a command would take for an option");
+}
+
+std::string quotedIncludeDirectory(std::string_view field, std::string_view directory)
+{
+    checkOneLine(field, directory);
+    std::string quoted = "\"";
+    for (const char c : directory) {
+        switch (c) {
+        case '#':
+            refuse(field, directory, "make would take \"#\" as the start of a comment");
+        case '$':
+            quoted += "\\$$";
+            break;
+        case '"':
+        case '`':
+        case '\\':
+            quoted += '\\';
+            quoted += c;
+            break;
+        default:
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+} // namespace kestrane

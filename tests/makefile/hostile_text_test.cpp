@@ -1,0 +1,187 @@
+// Project texts that make or the shell would read as code, through makefile creation and then the
+// real make: each is refused with a message, or written so that neither runs anything.
+#include "makefile/generator.h"
+#include "makerun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using kestrane::MakefileSettings;
+
+// How each text reaches the generator, under the name a refusal gives it.
+struct Field {
+    const char* name;
+    void (*put)(MakefileSettings&, const std::string&);
+};
+
+const Field Fields[] = {
+    {"Target C file", [](MakefileSettings& s, const std::string& v) { s.target = v; }},
+    {"C Files entry", [](MakefileSettings& s, const std::string& v) { s.cFiles = {"main", v}; }},
+    {"Assembly Files entry", [](MakefileSettings& s, const std::string& v) { s.asmFiles = {v}; }},
+    {"Include directory", [](MakefileSettings& s, const std::string& v) { s.includeDirs = {"include", v}; }},
+    {"The processor name (MCU)", [](MakefileSettings& s, const std::string& v) { s.microName = v; }},
+    {"Programmer", [](MakefileSettings& s, const std::string& v) { s.programmer = v; }},
+    {"Port", [](MakefileSettings& s, const std::string& v) { s.port = v; }},
+};
+constexpr int CFileField = 1;
+constexpr int AsmFileField = 2;
+constexpr int IncludeDirectoryField = 3;
+constexpr int PortField = 6;
+
+// "@" stands for the path of a marker file, which a command run by accident makes.
+const char* const HostileValues[] = {
+    "main$(shell touch @)", "main$$(touch @)", "main`touch @`", "main;touch @", "main && touch @", "main|touch @",
+    "main>@", "inc\" ; touch @ ; \"", "inc\\\" ; touch @ ; \\\"", "inc\\", "main#x", "notes draft", "ma%in", "*",
+    "-rf", "it's", "a=b", "usb:1", "M\xC3\xBCller",
+};
+
+// Files the makefile has no business with; none may go.
+const char* const Bystanders[] = {"main.c", "notes", "draft", "keep.hex", "keep.c", "a", "include/board.h"};
+
+bool accepts(int field, const std::string& value)
+{
+    if (field == IncludeDirectoryField)
+        return value.find('#') == std::string::npos;
+    return value == "M\xC3\xBCller" || (field == PortField && value == "usb:1");
+}
+
+MakefileSettings buildableSettings()
+{
+    MakefileSettings s;
+    s.microName = "atmega328p";
+    s.format = "ihex";
+    s.target = "main";
+    s.cStandard = "gnu99";
+    s.optimize = "s";
+    s.cFiles = {"main"};
+    s.includeDirs = {"include"};
+    s.programmer = "stk500";
+    s.port = "com1";
+    return s;
+}
+
+QSet<QString> filesIn(const QString& directory)
+{
+    QSet<QString> files;
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.insert(QDir(directory).relativeFilePath(it.next()));
+    return files;
+}
+
+class HostileText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty())
+            GTEST_SKIP() << "make is not installed (scripts/setup.sh installs it)";
+        haveCompiler = !QStandardPaths::findExecutable(QStringLiteral("avr-gcc")).isEmpty();
+    }
+
+    // A project directory holding a buildable main.c and the bystanders.
+    static void fill(const QDir& project)
+    {
+        project.mkpath(QStringLiteral("include"));
+        for (const char* name : Bystanders) {
+            QFile file(project.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+            file.write(QByteArray(name) == "main.c" ? "int main(void) { return 0; }\n" : "mine\n");
+        }
+    }
+
+    bool haveCompiler = false;
+};
+
+TEST_F(HostileText, IsRefusedOrRunsNothing)
+{
+    for (int field = 0; field < static_cast<int>(std::size(Fields)); ++field) {
+        for (const char* hostile : HostileValues) {
+            QTemporaryDir project;
+            ASSERT_TRUE(project.isValid());
+            const QString marker = project.filePath(QStringLiteral("MARKER"));
+            const std::string value = QString::fromUtf8(hostile).replace('@', marker).toStdString();
+            SCOPED_TRACE(std::string(Fields[field].name) + ": " + value);
+
+            MakefileSettings settings = buildableSettings();
+            Fields[field].put(settings, value);
+            std::vector<std::string> makefile;
+            try {
+                makefile = kestrane::generateMakefile(settings);
+            } catch (const std::runtime_error& error) {
+                EXPECT_FALSE(accepts(field, value)) << error.what();
+                EXPECT_TRUE(std::string(error.what()).starts_with(std::string(Fields[field].name) + " \""))
+                    << error.what();
+                continue;
+            }
+            EXPECT_TRUE(accepts(field, value));
+
+            fill(QDir(project.path()));
+            // A source the makefile names is there, as it would be in a real project.
+            if (field == CFileField || field == AsmFileField) {
+                QFile source(project.filePath(QString::fromStdString(value) + (field == CFileField ? ".c" : ".s")));
+                ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+            }
+            kestrane::saveMakefile(project.filePath(QStringLiteral("makefile")).toStdString(), makefile);
+            const QSet<QString> before = filesIn(project.path());
+            QList<QStringList> runs{{QStringLiteral("-n")}, {QStringLiteral("-n"), QStringLiteral("clean")}};
+            // Include directories reach the shell only when something is compiled.
+            if (field == IncludeDirectoryField && haveCompiler)
+                runs << QStringList{QStringLiteral("all")};
+            runs << QStringList{QStringLiteral("clean")};
+            for (const QStringList& arguments : runs) {
+                const MakeRun run = runMake(project.path(), arguments);
+                EXPECT_EQ(run.exitCode, 0) << "make " << arguments.join(' ').toStdString() << "\n"
+                                           << run.output.toStdString();
+            }
+            // "make clean" takes what "make all" made: the directory is as it was, with no marker
+            // (a redirection makes "MARKER.hex") and without a loss.
+            const QSet<QString> after = filesIn(project.path());
+            EXPECT_EQ(after, before) << "new: " << QStringList((after - before).values()).join(", ").toStdString()
+                                     << "; gone: " << QStringList((before - after).values()).join(", ").toStdString();
+        }
+    }
+}
+
+// An include directory is taken literally by make and the shell: the compiler finds the header in
+// it whatever characters its name holds (blanks aside: the template splits its list at blanks).
+TEST_F(HostileText, IncludeDirectoriesReachTheCompilerLiterally)
+{
+    if (!haveCompiler)
+        GTEST_SKIP() << "avr-gcc is not installed (scripts/setup.sh installs the AVR tool chain)";
+    for (const char* directory : {"q\"uote", "d$ollar", "d$(x)", "b`tick`", "back\\slash", "it's(1);&*|<>",
+                                  "p%c~+,=:@!", "M\xC3\xBCller"}) {
+        SCOPED_TRACE(directory);
+        QTemporaryDir project;
+        const QDir dir(project.path());
+        ASSERT_TRUE(dir.mkpath(QString::fromUtf8(directory)));
+        QFile header(dir.filePath(QString::fromUtf8(directory) + QStringLiteral("/probe.h")));
+        ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+        header.write("#define PROBE 0\n");
+        header.close();
+        QFile main(dir.filePath(QStringLiteral("main.c")));
+        ASSERT_TRUE(main.open(QIODevice::WriteOnly));
+        main.write("#include \"probe.h\"\nint main(void) { return PROBE; }\n");
+        main.close();
+
+        MakefileSettings settings = buildableSettings();
+        settings.includeDirs = {directory};
+        kestrane::saveMakefile(dir.filePath(QStringLiteral("makefile")).toStdString(),
+                               kestrane::generateMakefile(settings));
+        const MakeRun build = runMake(project.path(), {QStringLiteral("all")});
+        EXPECT_EQ(build.exitCode, 0) << build.output.toStdString();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("main.hex"))));
+    }
+}
+
+} // namespace
