@@ -93,6 +93,12 @@ void checkPlainName(std::string_view field, std::string_view value, std::string_
 std::string quotedIncludeDirectory(std::string_view field, std::string_view directory)
 {
     checkOneLine(field, directory);
+    // Make splits the list at blanks and joins the words again with one blank each; a closing quote
+    // standing alone after a blank would be taken for the start of the next directory.
+    if (directory.find("  ") != std::string_view::npos)
+        refuse(field, directory, "make would join the blanks in a row into one");
+    if (directory.ends_with(' '))
+        refuse(field, directory, "it ends with a blank, which make would not keep");
     std::string quoted = "\"";
     for (const char c : directory) {
         switch (c) {

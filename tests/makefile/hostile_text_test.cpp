@@ -154,13 +154,13 @@ TEST_F(HostileText, IsRefusedOrRunsNothing)
 }
 
 // An include directory is taken literally by make and the shell: the compiler finds the header in
-// it whatever characters its name holds (blanks aside: the template splits its list at blanks).
+// it whatever characters its name holds, blanks included.
 TEST_F(HostileText, IncludeDirectoriesReachTheCompilerLiterally)
 {
     if (!haveCompiler)
         GTEST_SKIP() << "avr-gcc is not installed (scripts/setup.sh installs the AVR tool chain)";
     for (const char* directory : {"q\"uote", "d$ollar", "d$(x)", "b`tick`", "back\\slash", "it's(1);&*|<>",
-                                  "p%c~+,=:@!", "M\xC3\xBCller"}) {
+                                  "p%c~+,=:@!", "M\xC3\xBCller", "My Projects", " a \"b\" c"}) {
         SCOPED_TRACE(directory);
         QTemporaryDir project;
         const QDir dir(project.path());

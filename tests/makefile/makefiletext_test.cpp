@@ -77,6 +77,7 @@ TEST(MakefileText, IncludeDirectoriesAreQuotedForMakeAndTheShell)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/avr lib", R"q("/opt/avr lib")q"},
+        {" lead", R"q(" lead")q"},
         {"inc\" ; touch X ; \"", R"q("inc\" ; touch X ; \"")q"},
         {"inc$(shell touch X)", R"q("inc\$$(shell touch X)")q"},
         {"inc`touch X`", R"q("inc\`touch X\`")q"},
@@ -90,7 +91,10 @@ TEST(MakefileText, IncludeDirectoriesAreQuotedForMakeAndTheShell)
     EXPECT_EQ(refusalOf([] { quotedIncludeDirectory("Include directory", "inc#1"); }),
               "Include directory \"inc#1\" cannot go into a makefile: make would take \"#\" as the start of a "
               "comment.");
-    for (const char* spoilt : {"inc\ndir", "inc\tdir", "inc\x7F"})
+    EXPECT_EQ(refusalOf([] { quotedIncludeDirectory("Include directory", "my  inc"); }),
+              "Include directory \"my  inc\" cannot go into a makefile: make would join the blanks in a row into "
+              "one.");
+    for (const char* spoilt : {"inc\ndir", "inc\tdir", "inc\x7F", "trail "})
         EXPECT_NE(refusalOf([&] { quotedIncludeDirectory("Include directory", spoilt); }).find("cannot go into"),
                   std::string::npos);
 }

@@ -125,7 +125,7 @@ TEST(MakefileTemplate, LinesStandWhereTheyBelong)
         {"#---------------- Compiler Options C ----------------"},
         {"CFLAGS = -g$(DEBUG)"},
         {"CFLAGS += -Wa,-adhlns=$(<:%.c=$(OBJDIR)/%.lst)",
-         "CFLAGS += $(patsubst %,-I%,$(EXTRAINCDIRS))",
+         "CFLAGS += $(EXTRAINCDIRS:\"%=-I\"%)",
          "CFLAGS += $(CSTANDARD)"},
         {"CFLAGS += -Wundef"},
         {"#CPPFLAGS += $(CSTANDARD)"},

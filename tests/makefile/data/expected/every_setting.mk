@@ -115,9 +115,9 @@ DEBUG = dwarf-2
 
 
 # List any extra directories to look for include files here.
-#     Separate the directories by a space.
-#     Write forward slashes between directory names.
-#     Put a directory whose name holds spaces in quotes.
+#     Put each directory in double quotes, separated by a space; a
+#     quoted name may hold spaces. Write forward slashes between
+#     directory names.
 EXTRAINCDIRS =  "include" "/opt/avr lib"
 
 
@@ -163,7 +163,7 @@ CFLAGS += -Wundef
 #CFLAGS += -Wunreachable-code
 #CFLAGS += -Wsign-compare
 CFLAGS += -Wa,-adhlns=$(<:%.c=$(OBJDIR)/%.lst)
-CFLAGS += $(patsubst %,-I%,$(EXTRAINCDIRS))
+CFLAGS += $(EXTRAINCDIRS:"%=-I"%)
 CFLAGS += $(CSTANDARD)
 
 
@@ -191,7 +191,7 @@ CFLAGS += -Wundef
 #CPPFLAGS += -Wunreachable-code
 #CPPFLAGS += -Wsign-compare
 CPPFLAGS += -Wa,-adhlns=$(<:%.cpp=$(OBJDIR)/%.lst)
-CPPFLAGS += $(patsubst %,-I%,$(EXTRAINCDIRS))
+CPPFLAGS += $(EXTRAINCDIRS:"%=-I"%)
 #CPPFLAGS += $(CSTANDARD)
 
 
