@@ -143,9 +143,8 @@ shoot files.png
 press ctrl+Tab
 shoot programmer.png
 
-# Tab into the page (the Port field), Ctrl+F to the filter; Down goes on to the list, Ctrl+Down to
-# the line of the option in effect.
-press Tab ctrl+f
+# Ctrl+F to the filter; Down goes on to the list, Ctrl+Down to the line of the option in effect.
+press ctrl+f
 xdotool type --delay 20 CKSEL
 press Down ctrl+Down
 shoot fuse-filter.png
