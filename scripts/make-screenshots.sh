@@ -134,10 +134,6 @@ timeout 30 xdotool search --sync --onlyvisible --name '^Open$' > /dev/null
 xdotool type --delay 10 "$project/blink.Prj"
 press Return
 window_titled '^blink\.Prj ' > /dev/null
-# The directory tree does not always centre the project's folder while it still fills in; shown
-# again, it does.
-sleep 2
-press ctrl+shift+Tab ctrl+Tab
 shoot files.png
 
 press ctrl+Tab
