@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -181,12 +183,15 @@ StartupFixture fixtureIn(const QString& dir)
 Samples runRounds(const std::vector<Case>& cases, int rounds)
 {
     Samples samples;
+    std::vector<std::size_t> order(cases.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::mt19937 shuffler(1);   // the same orders in every run
     for (int round = 0; round < rounds; ++round) {
-        // Each round starts at another case, so no case always runs first or after the same one.
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            const Case& c = cases[(i + static_cast<std::size_t>(round)) % cases.size()];
-            samples[c.key].push_back(runOnce(c));
-        }
+        // Each round runs the cases in another order, so that no case always runs first or after the
+        // same one: a command run just after a window, whose exit still occupies the machine, is slower.
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const std::size_t i : order)
+            samples[cases[i].key].push_back(runOnce(cases[i]));
         std::fprintf(stderr, "\rround %d of %d", round + 1, rounds);
     }
     std::fprintf(stderr, "\n");
