@@ -26,6 +26,8 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     tree_->setModel(model_.get());
     tree_->setHeaderHidden(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is a folder's name beside the one folder picture: one row's height is every row's.
+    tree_->setUniformRowHeights(true);
     for (int column = 1; column < model_->columnCount(); ++column)
         tree_->hideColumn(column);
     auto* layout = new QVBoxLayout(this);
