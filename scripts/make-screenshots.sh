@@ -5,7 +5,7 @@
 #   fuse-filter.png  the fuse list filtered for "CKSEL", on the clock the fuses choose
 #   makefile.png     the Makefile page after "Create Makefile"
 # Usage: scripts/make-screenshots.sh [BUILD_DIR [OUT_DIR]]  (defaults: build, docs/screenshots)
-# Starts its own X server (Xvfb) with openbox, so it needs no display; needs xdotool and ImageMagick.
+# Starts its own X server (Xvfb) with openbox, so it needs no display; needs wmctrl, xdotool and ImageMagick.
 # The program runs from a scratch copy, so no state of yours is read or changed.
 set -euo pipefail
 
@@ -20,7 +20,7 @@ height=600
 screen_width=1280
 screen_height=800
 
-for tool in Xvfb openbox xdotool import convert; do
+for tool in Xvfb openbox wmctrl xdotool import convert; do
   command -v "$tool" > /dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 [ -x "$build/kestrane" ] || { echo "No program at $build/kestrane: build it first" >&2; exit 1; }
@@ -84,6 +84,9 @@ DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 openbox > "$work/openbox.log" 2>&1 9>&- &
 pids+=($!)
+# A window mapped before openbox manages the screen may never count as shown: wait for it.
+for _ in $(seq 100); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m > /dev/null 2>&1 || { echo "openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 (cd "$work" && exec "$work/program/kestrane") > "$work/kestrane.log" 2>&1 9>&- &
 pids+=($!)

@@ -54,7 +54,12 @@ public:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         windowManager.setProcessEnvironment(environment);
         windowManager.start("openbox", {});
-        return windowManager.waitForStarted(5000);
+        if (!windowManager.waitForStarted(5000))
+            return false;
+        // A window mapped before openbox manages the screen may never be shown as managed.
+        if (!e2e::haveTools({"wmctrl"}))
+            return true;
+        return waitFor([&] { return e2e::run("wmctrl", {"-m"}, {}, environment, 5000).status == 0; }, 10000);
     }
 
     ~VirtualDesktop()

@@ -8,7 +8,7 @@ build=$1 source=$2
 
 # shellcheck source=../common/checks.sh
 source "$(dirname "$0")/../common/checks.sh"
-require_tools Xvfb openbox xdotool import convert identify
+require_tools Xvfb openbox wmctrl xdotool import convert identify
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
