@@ -48,7 +48,9 @@ public:
         } else {
             folded_ += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
         }
-        slots_.push_back({start, static_cast<std::uint32_t>(folded_.size()) - start,
+        const auto length = static_cast<std::uint32_t>(folded_.size()) - start;
+        const std::string_view key = std::string_view(folded_).substr(start, length);
+        slots_.push_back({packedBytes(key, 0), packedBytes(key, 8), start, length,
                           static_cast<std::uint32_t>(names_.size())});
         names_.push_back(std::move(name));
     }
@@ -57,6 +59,10 @@ public:
     std::vector<std::string> sorted()
     {
         std::sort(slots_.begin(), slots_.end(), [this](const Slot& a, const Slot& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.next != b.next)
+                return a.next < b.next;
             const int order = keyOf(a).compare(keyOf(b));
             return order != 0 ? order < 0 : names_[a.name] < names_[b.name];
         });
@@ -68,11 +74,24 @@ public:
     }
 
 private:
+    // Most names differ within their first 16 bytes, so most comparisons are of two numbers.
     struct Slot {
+        std::uint64_t head;   // the key's bytes 0 to 7, packed
+        std::uint64_t next;   // its bytes 8 to 15, packed
         std::uint32_t start;
         std::uint32_t length;
         std::uint32_t name;
     };
+
+    // Eight bytes of key from the given one on, as a number that orders as the bytes do; past the
+    // key's end come zeros, so a key never orders after a longer one that it begins.
+    static std::uint64_t packedBytes(std::string_view key, std::size_t from)
+    {
+        std::uint64_t packed = 0;
+        for (std::size_t i = from; i < from + 8; ++i)
+            packed = packed << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        return packed;
+    }
 
     std::string_view keyOf(const Slot& slot) const { return std::string_view(folded_).substr(slot.start, slot.length); }
 

@@ -76,3 +76,15 @@ TEST(ProcessorList, NamesEqualButForCaseInByteOrder)
     EXPECT_EQ(fileNames(listDescriptionFiles(dir.path().toStdString() + "/")),
               (std::vector<std::string>{"a.dat", "B.DAT", "b.dat", "z.dat", "\xc3\x84y.dat", "\xc3\xa4z.dat"}));
 }
+
+// Names that differ only past their first 8 or 16 bytes, or where one begins another.
+TEST(ProcessorList, LongNamesSortedByEveryByte)
+{
+    const std::vector<std::string> sorted{
+        "ATmega2564RFR2.Dat", "atmega2564rfr2.dat", "ATmega2564RFR2_01.dat", "ATmega2564RFR2_02.dat", "ATmega8.dat",
+        "atmega8515.dat",     "ATmega8535.DAT",     "ATmega88.dat",          "ATmega88PA.dat",        "ATmega8A.dat"};
+    QTemporaryDir dir;
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+        touch(dir, name->c_str());
+    EXPECT_EQ(fileNames(listDescriptionFiles(dir.path().toStdString())), sorted);
+}
