@@ -340,6 +340,26 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     return line ? utf8FromStoredText(valueOf(*line)) : std::string(defaultValue);
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::readSection(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    const auto found = findSection(section);
+    if (!found)
+        return keys;
+    const std::vector<Line>& lines = sections_[*found].lines;
+    // A key's first line is the one read; the copies after it are chained from it.
+    std::vector<bool> laterCopy(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind != Line::Key || laterCopy[i])
+            continue;
+        for (std::uint32_t at = line.nextCopy; at != NoLine; at = lines[at].nextCopy)
+            laterCopy[at] = true;
+        keys.emplace_back(keyOf(line), utf8FromStoredText(valueOf(line)));
+    }
+    return keys;
+}
+
 int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const
 {
     const Line* line = findKey(section, key);

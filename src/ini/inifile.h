@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ini/nameindex.h"
@@ -47,6 +48,11 @@ public:
     int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
     // readInteger with 1 or 0 as default; true when not 0.
     bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // The keys of a section as readString reads them, in the file's order, each name once (a
+    // name written again further down is not read): for a reader that takes what a section holds
+    // in one pass instead of a lookup per key it may hold. None for a missing section.
+    std::vector<std::pair<std::string, std::string>> readSection(std::string_view section) const;
 
     bool hasSection(std::string_view section) const;
     bool hasKey(std::string_view section, std::string_view key) const;

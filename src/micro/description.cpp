@@ -1,6 +1,7 @@
 #include "micro/description.h"
 
 #include "ini/inifile.h"
+#include "micro/asciicase.h"
 #include "micro/clock.h"
 #include "micro/patterns.h"
 
@@ -8,6 +9,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestrane {
 
@@ -57,10 +61,22 @@ TFuseRecord makeOption(const Read& read)
     return record;
 }
 
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+// An option's section holds a few of the eighteen keys asked for: it is read in one pass and the
+// keys are looked for among those it holds.
 TFuseRecord readOption(const IniFile& ini, const std::string& section)
 {
-    return makeOption([&](std::string_view key, std::string_view defaultValue) {
-        return ini.readString(section, key, defaultValue);
+    const std::vector<std::pair<std::string, std::string>> keys = ini.readSection(section);
+    return makeOption([&keys](std::string_view key, std::string_view defaultValue) {
+        for (const auto& [name, value] : keys)
+            if (sameName(name, key))
+                return value;
+        return std::string(defaultValue);
     });
 }
 

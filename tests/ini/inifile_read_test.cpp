@@ -7,6 +7,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using kestrane::IniFile;
 
@@ -97,6 +99,19 @@ TEST(IniRead, FirstSectionAndFirstKeyWinOverDuplicates)
     EXPECT_EQ(ini.readString("A", "k", ""), "1");
     EXPECT_EQ(ini.readString("B", "k", ""), "3");
     EXPECT_EQ(ini.readString("A", "j", "none"), "none");
+}
+
+// A section read whole holds what readString reads, key by key, in the file's order.
+TEST(IniRead, SectionReadWholeAsKeyByKey)
+{
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    IniFile ini = IniFile::fromText("[A]\n K = 1 \nk=2\n;j=0\nj=\"x \"\nK=3\n[B]\nm=4\n[a]\nn=5\n");
+    EXPECT_EQ(ini.readSection(" a "), (Keys{{"K", "1"}, {"j", "x "}}));
+    EXPECT_EQ(ini.readSection("Nowhere"), Keys{});
+    ini.deleteKey("A", "k");
+    ini.writeString("A", "j", "y");
+    ini.writeString("A", "k", "6");
+    EXPECT_EQ(ini.readSection("A"), (Keys{{"j", "y"}, {"k", "6"}}));
 }
 
 TEST(IniRead, LinesThatHoldNoKeyAreNotKeys)
