@@ -208,8 +208,19 @@ void TForm1::FormCreate()
     LoadHistory();
     state_.projectFileName.clear();
     fillProcessorList();
-    LoadMicro();
-    LoadProject(state_.files.settingsFile());
+    holdProcessorDisplay_ = true;
+    try {
+        LoadMicro();
+        holdProcessorDisplay_ = false;
+        LoadProject(state_.files.settingsFile());
+    } catch (...) {
+        holdProcessorDisplay_ = false;
+        if (processorUnshown_)
+            showProcessor();
+        throw;
+    }
+    if (processorUnshown_)
+        showProcessor();
 }
 
 // One entry per description file in AppDir, the first selected. The window keeps each file's

@@ -67,6 +67,8 @@ private:
     void MicroBoxClick();
     void LoadMicro();
     void loadProcessor(int row);
+    // Shows the loaded processor: its version text and its fuses, the list from its top.
+    void showProcessor();
     void ShowFuses();
     void FuseBoxClick();
     void FactoryButClick();
@@ -129,6 +131,10 @@ private:
     const QString programFilePath_;
     WindowState state_;
     bool painted_ = false;
+    // Start-up loads the first processor and then, mostly, the project's own: the first is shown
+    // only if start-up ends with it still loaded.
+    bool holdProcessorDisplay_ = false;
+    bool processorUnshown_ = false;
 
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<RecentProjectsMenu> recentProjects_;

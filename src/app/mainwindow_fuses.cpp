@@ -41,6 +41,16 @@ void TForm1::loadProcessor(int row)
         microBox->setCurrentRow(row);
     }
     microBox->keep(row);
+    if (holdProcessorDisplay_) {
+        processorUnshown_ = true;
+        return;
+    }
+    showProcessor();
+}
+
+void TForm1::showProcessor()
+{
+    processorUnshown_ = false;
     files_->DatVersion->setPlainText(QString::fromStdString(state_.fuses.version()));
     programmer_->startFuseListAtTop();
     ShowFuses();

@@ -218,20 +218,22 @@ TEST_F(StartUp, FilesFromWindowsComeBackByteForByte)
 TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
 {
     const QByteArray stored = "[Settings]\nMicroBox=1\nFormat=2\n[Fuses]\n1=12\n";
+    // version: what DatVersion shows, the first processor's once it loaded before the stop
     const struct {
         const char* why;
         std::function<void()> spoil;
+        const char* version;
     } cases[] = {
         {"no description files", [&] {
              QFile::remove(path("alpha.dat"));
              QFile::remove(path("beta.dat"));
-         }},
+         }, "DatVersion"},
         {"a stored processor that selects nothing",
-         [&] { program.write("Settings.ini", "[Settings]\nMicroBox=-1\n"); }},
+         [&] { program.write("Settings.ini", "[Settings]\nMicroBox=-1\n"); }, "alpha 1.0"},
         {"a Settings.ini that cannot be read", [&] {
              QFile settings(path("Settings.ini"));
              ASSERT_TRUE(settings.resize(kestrane::MaxReadableFileSize + 1));
-         }},
+         }, "alpha 1.0"},
     };
     for (const auto& c : cases) {
         for (const bool yes : {false, true}) {
@@ -243,6 +245,7 @@ TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
             ui = ScriptedUi();
             open();
             EXPECT_EQ(ui.errors.size(), 1);
+            EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), c.version);
             ui.yesNoAnswer = yes;
             EXPECT_TRUE(window->close());
             ASSERT_EQ(ui.questions.size(), 1);
