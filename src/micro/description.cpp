@@ -42,23 +42,9 @@ const std::array<PatternKeys, NamedFuseByteCount>& patternKeys()
     return keys;
 }
 
-// read(key, default) gives the value of one key of the option's section.
-template <typename Read>
-TFuseRecord makeOption(const Read& read)
+void setDescription(TFuseRecord& record, std::string_view text)
 {
-    TFuseRecord record;
-    record.Description = read("S", "Error");
-    if (record.Description.size() > MaxDescriptionLength)
-        record.Description.resize(MaxDescriptionLength);
-    for (const FuseByte& byte : FuseByteTable) {
-        const PatternKeys& keys = patternKeys()[byte.index];
-        readFusePattern(record, byte.index, read(keys.match, FreePattern));
-        readNotPattern(record, byte.index, read(keys.exclusion, FreePattern));
-        readClickPattern(record, byte.index, read(keys.click, FreePattern));
-    }
-    record.Clock = readClockValue(read("Clock", ""));
-    record.ClockDivide = readClockValue(read("ClockDivide", ""));
-    return record;
+    record.Description = text.substr(0, MaxDescriptionLength);
 }
 
 bool sameName(std::string_view a, std::string_view b)
@@ -67,23 +53,57 @@ bool sameName(std::string_view a, std::string_view b)
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
-// An option's section holds a few of the eighteen keys asked for: it is read in one pass and the
-// keys are looked for among those it holds.
-TFuseRecord readOption(const IniFile& ini, const std::string& section)
+// One key of an option's section read into the option; a key no option has changes nothing.
+void readOptionKey(TFuseRecord& record, std::string_view key, std::string_view value)
 {
-    const std::vector<std::pair<std::string, std::string>> keys = ini.readSection(section);
-    return makeOption([&keys](std::string_view key, std::string_view defaultValue) {
-        for (const auto& [name, value] : keys)
-            if (sameName(name, key))
-                return value;
-        return std::string(defaultValue);
-    });
+    if (sameName(key, "S")) {
+        setDescription(record, value);
+        return;
+    }
+    if (sameName(key, "Clock")) {
+        record.Clock = readClockValue(value);
+        return;
+    }
+    if (sameName(key, "ClockDivide")) {
+        record.ClockDivide = readClockValue(value);
+        return;
+    }
+    for (const FuseByte& byte : FuseByteTable) {
+        const PatternKeys& keys = patternKeys()[byte.index];
+        if (sameName(key, keys.match))
+            readFusePattern(record, byte.index, value);
+        else if (sameName(key, keys.exclusion))
+            readNotPattern(record, byte.index, value);
+        else if (sameName(key, keys.click))
+            readClickPattern(record, byte.index, value);
+    }
 }
 
-// What a missing section yields: the text "Error", always in effect, changing nothing.
+// A section holds a few of the eighteen keys an option may have, and each key sets fields of its
+// own: the option starts as a missing one reads, every key at its default, and takes the keys
+// the section holds on top of that.
+TFuseRecord readOption(const IniFile& ini, const std::string& section, const TFuseRecord& missing)
+{
+    TFuseRecord record = missing;
+    for (const auto& [key, value] : ini.readSection(section))
+        readOptionKey(record, key, value);
+    return record;
+}
+
+// What a missing section yields, and what a section reads as for the keys it leaves out: the
+// text "Error", always in effect, changing nothing.
 TFuseRecord missingOption()
 {
-    return makeOption([](std::string_view, std::string_view defaultValue) { return std::string(defaultValue); });
+    TFuseRecord record;
+    setDescription(record, "Error");
+    for (const FuseByte& byte : FuseByteTable) {
+        readFusePattern(record, byte.index, FreePattern);
+        readNotPattern(record, byte.index, FreePattern);
+        readClickPattern(record, byte.index, FreePattern);
+    }
+    record.Clock = readClockValue("");
+    record.ClockDivide = readClockValue("");
+    return record;
 }
 
 // A byte the section leaves out is 255, unprogrammed.
@@ -111,7 +131,7 @@ ProcessorDescription readDescription(const IniFile& ini)
         const TFuseRecord missing = missingOption();
         for (int n = 0; n < count; ++n) {
             const std::string section = "Fuse " + std::to_string(n);
-            description.options.push_back(ini.hasSection(section) ? readOption(ini, section) : missing);
+            description.options.push_back(ini.hasSection(section) ? readOption(ini, section, missing) : missing);
         }
     }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -91,6 +92,27 @@ TEST(Description, OptionTextIsCutAt255Characters)
     EXPECT_EQ(description.options[0].Description, exact);
     EXPECT_EQ(description.options[1].Description, std::string(255, 'l'));
     EXPECT_EQ(description.options[2].Description, "");
+}
+
+// Key names in any letter case; of a key written twice the first counts; unknown keys change nothing.
+TEST(Description, OptionKeysAsTheIniFileReadsThem)
+{
+    TFuseRecord expected = read("[FuseCount]\nCount=1\n").options.at(0);
+    expected.Description = "first";
+    for (int k = 0; k < MatchAlternatives; ++k)
+        expected.MatchCare[k][FuseLow] = expected.MatchZero[k][FuseLow] = 0b10000000;
+    const TFuseRecord record = read("[FuseCount]\nCount=1\n[fuse 0]\ns=first\nS=second\n"
+                                    "fusel=0xxxxxxx\nFuseL=1xxxxxxx\nOther=0\n").options.at(0);
+    EXPECT_EQ(record.Description, expected.Description);
+    EXPECT_EQ(std::memcmp(record.MatchCare, expected.MatchCare, sizeof record.MatchCare), 0);
+    EXPECT_EQ(std::memcmp(record.MatchZero, expected.MatchZero, sizeof record.MatchZero), 0);
+    for (const auto& [got, want] : {std::pair(record.ExclCare, expected.ExclCare),
+                                    std::pair(record.ExclZero, expected.ExclZero),
+                                    std::pair(record.ClickSet, expected.ClickSet),
+                                    std::pair(record.ClickKeep, expected.ClickKeep)})
+        EXPECT_EQ(std::memcmp(got, want, sizeof record.ExclCare), 0);
+    EXPECT_EQ(record.Clock, expected.Clock);
+    EXPECT_EQ(record.ClockDivide, expected.ClockDivide);
 }
 
 TEST(Description, KeyLetterSelectsTheFuseByte)
