@@ -151,7 +151,10 @@ void IniFile::parse(std::string text)
     const std::size_t firstLineEnd = text.find('\n', from);
     crLf_ = firstLineEnd != std::string::npos && firstLineEnd > from && text[firstLineEnd - 1] == '\r';
     std::size_t to = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
+    std::size_t i = from;
+    if (from == 0)   // nothing moves before the first CR
+        i = to = std::min(text.find('\r'), text.size());
+    for (; i < text.size(); ++i) {
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             text[to++] = text[i];
     }
