@@ -16,7 +16,7 @@ int usage(const char* program)
     std::fprintf(stderr,
                  "usage: %s [--rounds N]      run every case N times (30), interleaved, and report\n"
                  "       %s --fixture DIR     make the cases' directories in DIR and print their commands\n"
-                 "       %s probe bare | probe text | probe kestrane PROGRAM_FILE\n",
+                 "       %s probe bare | probe text | probe menu | probe kestrane PROGRAM_FILE\n",
                  program, program, program);
     return 2;
 }
@@ -30,6 +30,8 @@ int main(int argc, char* argv[])
             return runWindowProbe(argc, argv, ProbedWindow::BareQt, {});
         if (std::strcmp(argv[2], "text") == 0)
             return runWindowProbe(argc, argv, ProbedWindow::TextQt, {});
+        if (std::strcmp(argv[2], "menu") == 0)
+            return runWindowProbe(argc, argv, ProbedWindow::MenuQt, {});
         if (std::strcmp(argv[2], "kestrane") == 0 && argc >= 4)
             return runWindowProbe(argc, argv, ProbedWindow::Kestrane, QString::fromLocal8Bit(argv[3]));
         return usage(argv[0]);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <chrono>
@@ -154,7 +155,12 @@ int runWindowProbe(int argc, char* argv[], ProbedWindow window, const QString& p
     } else {
         shown = std::make_unique<QMainWindow>();
         shown->resize(639, 455);
-        if (window == ProbedWindow::TextQt)
+        if (window == ProbedWindow::MenuQt) {
+            for (const char* menu : {"&Project", "&File", "P&rogrammer"})
+                shown->menuBar()->addMenu(QString::fromLatin1(menu))->addAction(QStringLiteral("&New"));
+            shown->menuBar()->addAction(QStringLiteral("&About"));
+        }
+        if (window != ProbedWindow::BareQt)
             shown->setCentralWidget(new QLabel(QStringLiteral("Get updated software free from ")));
     }
 

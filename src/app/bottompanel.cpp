@@ -15,7 +15,13 @@ BottomPanel::BottomPanel(QWidget* parent)
     setObjectName(QStringLiteral("Panel1"));
     setFixedHeight(41);
     SiteLabel = named(new QLabel(QString::fromLatin1(kestrane::HomePageAddress), this), "SiteLabel");
-    SiteLabel->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    // A link's look through the palette and font: a style sheet would give the label a style of its own.
+    QPalette linkColour = SiteLabel->palette();
+    linkColour.setColor(QPalette::WindowText, Qt::blue);
+    SiteLabel->setPalette(linkColour);
+    QFont underlined = SiteLabel->font();
+    underlined.setUnderline(true);
+    SiteLabel->setFont(underlined);
     SiteLabel->setCursor(Qt::PointingHandCursor);
     BitBtn1 = named(new QPushButton(sharedIcon(QStyle::SP_FileIcon), QStringLiteral("Create Makefile"), this),
                     "BitBtn1");

@@ -3,9 +3,11 @@
 #include "app/filesystemreasons.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -24,6 +26,8 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     tree_->setModel(model_.get());
     tree_->setHeaderHidden(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is a folder's name beside the one folder picture: one row's height is every row's.
+    tree_->setUniformRowHeights(true);
     for (int column = 1; column < model_->columnCount(); ++column)
         tree_->hideColumn(column);
     auto* layout = new QVBoxLayout(this);
@@ -36,13 +40,24 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     // Mouse and keyboard alike move the current item; the browser follows it.
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { follow(current); });
-    // The model reads directories in the background and sorts them afterwards: once the way to
-    // the current directory is there and in order, bring it into view.
-    connect(model_.get(), &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (!QDir::fromNativeSeparators(current_).startsWith(loaded))
-            return;
-        QTimer::singleShot(0, this, &DirectoryBrowser::scrollToCurrent);
-    });
+    // The model reads directories in the background and sorts their rows a moment after they came
+    // in, moving them under the view: a directory scrolled into view while the way to it fills in
+    // can end up out of it. After a move made here, each such change is followed by another
+    // scroll, until the user takes over the tree.
+    const auto rowsMoved = [this] {
+        if (keepingInView_)
+            QTimer::singleShot(0, this, [this] {
+                if (keepingInView_)
+                    scrollToCurrent();
+            });
+    };
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, rowsMoved);
+    connect(model_.get(), &QAbstractItemModel::layoutChanged, this, rowsMoved);
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+    for (QScrollBar* bar : {tree_->verticalScrollBar(), tree_->horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { keepingInView_ = false; });
 }
 
 DirectoryBrowser::~DirectoryBrowser() = default;
@@ -53,7 +68,17 @@ void DirectoryBrowser::showEvent(QShowEvent* event)
     if (!revealed_)
         reveal(current_);
     // Scrolling while hidden has no height to centre in.
-    QTimer::singleShot(0, this, &DirectoryBrowser::scrollToCurrent);
+    if (keepingInView_)
+        QTimer::singleShot(0, this, &DirectoryBrowser::scrollToCurrent);
+}
+
+// A click, a turn of the wheel or a key in the tree is the user's: the view stays where they put it.
+bool DirectoryBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress)
+        keepingInView_ = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 void DirectoryBrowser::scrollToCurrent()
@@ -85,6 +110,7 @@ void DirectoryBrowser::reveal(const QString& absolutePath)
     // A directory the tree does not list (a hidden one) leaves the tree with no current item,
     // so that any click on it moves the browser again.
     revealed_ = true;
+    keepingInView_ = true;
     const QModelIndex index = model_->index(QDir::fromNativeSeparators(absolutePath));
     tree_->setCurrentIndex(index);
     if (index.isValid()) {

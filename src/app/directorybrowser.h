@@ -29,6 +29,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scrollToCurrent();
@@ -42,4 +43,7 @@ private:
     QTreeView* tree_ = nullptr;
     QString current_;
     bool revealed_ = false;
+    // Whether the current directory is kept in view as the model fills in and sorts the tree:
+    // from a move made by the program until the user scrolls, clicks or types in the tree.
+    bool keepingInView_ = false;
 };

@@ -9,6 +9,7 @@
 #include "app/fuselistwidget.h"
 #include "app/mainmenu.h"
 #include "app/makefilepage.h"
+#include "app/portcombobox.h"
 #include "app/programmerpage.h"
 #include "app/recentprojectsmenu.h"
 #include "app/singlechoicelist.h"
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -81,7 +83,6 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     guard([this] { FormCreate(); });
     restorePlacement();
     AboutForm = new TAboutForm(this);
-    askAvrdude();
 }
 
 TForm1::~TForm1() = default;
@@ -167,6 +168,16 @@ void TForm1::watchProjectControls()
     }
 }
 
+bool TForm1::event(QEvent* event)
+{
+    // The first frame is being painted: what follows it runs once the frame is out.
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &TForm1::afterFirstFrame);
+    }
+    return QMainWindow::event(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     QLabel* siteLabel = bottom_->SiteLabel;
@@ -240,6 +251,15 @@ void TForm1::askAvrdude()
         answer->deleteLater();
     });
     answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
+}
+
+// The serial ports (a scan of the system's devices) only add entries to the hidden Programmer page's
+// port list, which looks for them again whenever it opens. avrdude reads its whole configuration to
+// list its programmers: on a machine of two cores it would take the processor from the first frame.
+void TForm1::afterFirstFrame()
+{
+    programmer_->PortBox->listSerialPorts();
+    askAvrdude();
 }
 
 void TForm1::FormClose()

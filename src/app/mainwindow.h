@@ -39,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,6 +60,8 @@ private:
     void saveSettings();
     // Asks the installed avrdude for its programmers on a worker thread; the marks follow.
     void askAvrdude();
+    // What start-up leaves until the window has been painted once: nothing the first frame shows.
+    void afterFirstFrame();
 
     // processor and fuses
     void MicroBoxClick();
@@ -125,6 +128,7 @@ private:
     UiServices& ui_;
     const QString programFilePath_;
     WindowState state_;
+    bool painted_ = false;
 
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<RecentProjectsMenu> recentProjects_;

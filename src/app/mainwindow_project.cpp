@@ -12,6 +12,7 @@
 #include "app/singlechoicelist.h"
 #include "app/targetedit.h"
 #include "ini/wholefile.h"
+#include "micro/processorlist.h"
 #include "project/choices.h"
 #include "project/programmerchoice.h"
 #include "project/processorchoice.h"
@@ -91,7 +92,10 @@ void TForm1::LoadProject(const std::string& fileName)
 {
     showTitle();
     const kestrane::Project project = kestrane::loadProjectFile(fileName);
-    const kestrane::ProcessorChoice processor = kestrane::chooseProcessor(project, entriesOf(files_->MicroBox));
+    // MicroBox's entries are the processors of these files, in their order: reading the names back
+    // from thousands of entries would cost more than the rest of the load.
+    const kestrane::ProcessorChoice processor =
+        kestrane::chooseProcessor(project, kestrane::processorNames(state_.processors));
     showProject(project, processor.position);
     if (fileName == state_.files.settingsFile())
         state_.settingsLoaded = true;

@@ -42,7 +42,6 @@ PortComboBox::PortComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);   // a typed port is the project's, not a new entry
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
-    listSerialPorts();
     setCurrentIndex(-1);
 }
 
@@ -66,7 +65,6 @@ void PortComboBox::showPopup()
     QComboBox::showPopup();
 }
 
-// The entries after the fixed ones become the serial ports present now; what the box shows stays.
 void PortComboBox::listSerialPorts()
 {
     const QString shown = currentText();

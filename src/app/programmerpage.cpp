@@ -116,7 +116,8 @@ QWidget* ProgrammerPage::fuseList()
         FuseFilter->insert(text);
     });
     FuseFilter->installEventFilter(this);
-    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // Anywhere in the window while this page is shown: a hidden page's shortcuts do not answer.
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WindowShortcut);
     connect(find, &QShortcut::activated, FuseFilter, [this] {
         FuseFilter->setFocus();
         FuseFilter->selectAll();

@@ -44,10 +44,7 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     Project project = readProjectOrFail(projectPath);
     const std::string dir = descriptionDirectory(parser, defaultDir);
     const auto processors = processorsIn(dir);
-    std::vector<std::string> names;
-    for (const DescriptionFile& file : processors)
-        names.push_back(file.processor);
-    const ProcessorChoice choice = chooseProcessor(project, names);
+    const ProcessorChoice choice = chooseProcessor(project, processorNames(processors));
     if (!choice.missingName.empty())
         throw CommandError("project " + projectPath + " names processor " + choice.missingName
                            + ", which has no description in " + dir);

@@ -17,8 +17,17 @@ namespace {
 constexpr std::string_view Blanks = " \t\v\f\r";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+// One of Blanks, spelled out: this runs for every name and value looked up.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r' && c != '\n');
+}
+
 std::string_view trimmed(std::string_view text)
 {
+    // Most names and values have no blanks around them.
+    if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()))
+        return text;
     const auto first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos)
         return text.substr(text.size());   // empty, but still pointing into text
@@ -301,6 +310,9 @@ std::optional<NameIndex::Entry> IniFile::keyEntry(std::size_t section, std::stri
 
 std::optional<std::size_t> IniFile::findSection(std::string_view section) const
 {
+    // Readers ask for the same section many times in a row, mostly spelled the same.
+    if (lastSection_ != 0 && section == lastSectionName_)
+        return lastSection_;
     section = trimmed(section);
     if (lastSection_ != 0 && foldedEqual(section, lastSectionName_))
         return lastSection_;

@@ -7,11 +7,23 @@ namespace kestrane {
 
 namespace {
 
+// The patterns are compiled on first use: as globals, every start of every program that links the
+// core would pay for compiling them (a third of kestrane-cli --help).
+
 // Up to 999 999 999: avrdude keeps the rate in an int.
-const std::regex BaudRate("[1-9][0-9]{0,8}");
+const std::regex& baudRatePattern()
+{
+    static const std::regex pattern("[1-9][0-9]{0,8}");
+    return pattern;
+}
+
 // A decimal number, then nothing (microseconds) or the units avrdude knows, in the letter cases it
 // takes: "hz" in any case, and before it "k" or "M"/"m".
-const std::regex BitClock("([0-9]+\\.?[0-9]*|\\.[0-9]+)([hH][zZ]|[kMm][hH][zZ])?");
+const std::regex& bitClockPattern()
+{
+    static const std::regex pattern("([0-9]+\\.?[0-9]*|\\.[0-9]+)([hH][zZ]|[kMm][hH][zZ])?");
+    return pattern;
+}
 
 bool hasNonZeroDigit(const std::string& text)
 {
@@ -22,7 +34,7 @@ bool hasNonZeroDigit(const std::string& text)
 
 std::string baudSwitch(const std::string& baud)
 {
-    if (!std::regex_match(baud, BaudRate))
+    if (!std::regex_match(baud, baudRatePattern()))
         throw std::runtime_error("Baud rate \"" + baud + "\" is not one avrdude takes: give a whole number of bits "
                                  "per second without leading zeros, such as 115200, or leave it empty.");
     return "-b " + baud;
@@ -31,7 +43,7 @@ std::string baudSwitch(const std::string& baud)
 std::string bitClockSwitch(const std::string& bitClock)
 {
     std::smatch parts;
-    if (!std::regex_match(bitClock, parts, BitClock) || !hasNonZeroDigit(parts[1].str()))
+    if (!std::regex_match(bitClock, parts, bitClockPattern()) || !hasNonZeroDigit(parts[1].str()))
         throw std::runtime_error("Bit clock \"" + bitClock + "\" is not one avrdude takes: give a period in "
                                  "microseconds above 0, such as 10 or 1.5, or a frequency such as 125kHz, "
                                  "or leave it empty.");

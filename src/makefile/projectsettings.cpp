@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string_view>
 
 namespace kestrane {
 
@@ -22,15 +23,26 @@ std::string selected(const std::array<std::string_view, N>& choices, int stored)
     return std::string(choiceAt(choices, appliedPosition(stored, static_cast<int>(N))));
 }
 
+// The makefile's TARGET. Target holds the main C file's name less ".c", as the C list does, but
+// the field can be typed into: one typed with its ".c" names the same file, and as TARGET would
+// make "main.c.elf" and never compile it.
+std::string targetName(const std::string& target)
+{
+    constexpr std::string_view suffix = ".c";
+    if (target.size() > suffix.size() && target.ends_with(suffix))
+        return target.substr(0, target.size() - suffix.size());
+    return target;
+}
+
 // The C list, and in front of it the main C file when the list lacks it. Target holds the main
-// file's name less ".c" (as the list does), or just the output's name: only a file on disk tells
-// them apart.
+// file's name (see targetName), or just the output's name: only a file on disk tells them apart.
 std::vector<std::string> compiledCFiles(const Project& project)
 {
     std::vector<std::string> files = project.cFiles;
-    if (project.target.empty() || project.targetDirectory.empty())
+    const std::string target = targetName(project.target);
+    if (target.empty() || project.targetDirectory.empty())
         return files;
-    const std::string mainFile = project.target + ".c";
+    const std::string mainFile = target + ".c";
     const bool listed = std::any_of(files.begin(), files.end(),
                                     [&](const std::string& entry) { return cSourceFile(entry) == mainFile; });
     const QDir targetDirectory(QString::fromStdString(project.targetDirectory));
@@ -46,7 +58,7 @@ MakefileSettings makefileSettings(const Project& project, const ProcessorDescrip
     MakefileSettings settings;
     settings.microName = processor.microName;
     settings.format = selected(FormatChoices, project.format);
-    settings.target = project.target;
+    settings.target = targetName(project.target);
     settings.cStandard = selected(CStandardChoices, project.cStandard);
     settings.optimize = selected(OptimizeChoices, project.optimize);
     settings.cpuFrequency = cpuFrequency(project.cpuFrequency, selectedClock(processor.options, project.fuses));

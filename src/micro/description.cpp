@@ -5,6 +5,7 @@
 #include "micro/patterns.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,27 @@ constexpr std::size_t MaxDescriptionLength = 255;
 constexpr const char* FreePattern = "xxxxxxxx";
 constexpr const char* FactorySection = "Factory";
 
+// The keys of one byte's three patterns: "FuseH", "NFuseH" and "ClickFuseH" for the high byte.
+struct PatternKeys {
+    std::string match;
+    std::string exclusion;
+    std::string click;
+};
+
+// Spelled once: a description asks for them in every option.
+const std::array<PatternKeys, NamedFuseByteCount>& patternKeys()
+{
+    static const std::array<PatternKeys, NamedFuseByteCount> keys = [] {
+        std::array<PatternKeys, NamedFuseByteCount> spelled;
+        for (const FuseByte& byte : FuseByteTable) {
+            const std::string letter(1, byte.letter);
+            spelled[byte.index] = {"Fuse" + letter, "NFuse" + letter, "ClickFuse" + letter};
+        }
+        return spelled;
+    }();
+    return keys;
+}
+
 // read(key, default) gives the value of one key of the option's section.
 template <typename Read>
 TFuseRecord makeOption(const Read& read)
@@ -25,10 +47,10 @@ TFuseRecord makeOption(const Read& read)
     if (record.Description.size() > MaxDescriptionLength)
         record.Description.resize(MaxDescriptionLength);
     for (const FuseByte& byte : FuseByteTable) {
-        const std::string letter(1, byte.letter);
-        readFusePattern(record, byte.index, read("Fuse" + letter, FreePattern));
-        readNotPattern(record, byte.index, read("NFuse" + letter, FreePattern));
-        readClickPattern(record, byte.index, read("ClickFuse" + letter, FreePattern));
+        const PatternKeys& keys = patternKeys()[byte.index];
+        readFusePattern(record, byte.index, read(keys.match, FreePattern));
+        readNotPattern(record, byte.index, read(keys.exclusion, FreePattern));
+        readClickPattern(record, byte.index, read(keys.click, FreePattern));
     }
     record.Clock = readClockValue(read("Clock", ""));
     record.ClockDivide = readClockValue(read("ClockDivide", ""));
@@ -37,7 +59,7 @@ TFuseRecord makeOption(const Read& read)
 
 TFuseRecord readOption(const IniFile& ini, const std::string& section)
 {
-    return makeOption([&](const std::string& key, std::string_view defaultValue) {
+    return makeOption([&](std::string_view key, std::string_view defaultValue) {
         return ini.readString(section, key, defaultValue);
     });
 }
@@ -45,7 +67,7 @@ TFuseRecord readOption(const IniFile& ini, const std::string& section)
 // What a missing section yields: the text "Error", always in effect, changing nothing.
 TFuseRecord missingOption()
 {
-    return makeOption([](const std::string&, std::string_view defaultValue) { return std::string(defaultValue); });
+    return makeOption([](std::string_view, std::string_view defaultValue) { return std::string(defaultValue); });
 }
 
 // A byte the section leaves out is 255, unprogrammed.

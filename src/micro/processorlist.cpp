@@ -139,4 +139,13 @@ std::vector<DescriptionFile> listDescriptionFiles(const std::string& dir)
     return result;
 }
 
+std::vector<std::string> processorNames(const std::vector<DescriptionFile>& files)
+{
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const DescriptionFile& file : files)
+        names.push_back(file.processor);
+    return names;
+}
+
 } // namespace kestrane

@@ -18,4 +18,7 @@ struct DescriptionFile {
 // the directory does not tell cost a file status each.
 std::vector<DescriptionFile> listDescriptionFiles(const std::string& dir);
 
+// The processors of files, in their order.
+std::vector<std::string> processorNames(const std::vector<DescriptionFile>& files);
+
 } // namespace kestrane

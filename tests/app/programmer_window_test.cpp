@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ProgrammerWindow : public ::testing::Test {
@@ -141,6 +143,27 @@ TEST_F(ProgrammerWindow, PortListOffersTheSerialPortsPresentWhenItOpens)
     std::sort(present.begin(), present.end());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, present);
+    EXPECT_EQ(portBox->currentText(), "/dev/ttyS77");
+}
+
+// The ports are looked up once the window has been painted, before the list ever opens; a port the
+// user chose meanwhile stays shown.
+TEST_F(ProgrammerWindow, PortListHoldsTheSerialPortsPresentOnceTheWindowIsShown)
+{
+    auto* portBox = control<QComboBox>(*window, "PortBox");
+    typeInto(portBox, QStringLiteral("/dev/ttyS77"));
+    QStringList present;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        present << port.systemLocation();
+    std::sort(present.begin(), present.end());
+    const auto listed = [portBox] {
+        QStringList entries;
+        for (int i = 9; i < portBox->count(); ++i)
+            entries << portBox->itemText(i);
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == present; }, 5000)) << listed().join(' ').toStdString();
     EXPECT_EQ(portBox->currentText(), "/dev/ttyS77");
 }
 

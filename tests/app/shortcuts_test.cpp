@@ -1,9 +1,11 @@
 // The keyboard: the desktop's usual keys for the project commands and quitting, keys for the two
-// makefile commands, and choosing the main C file without the mouse.
+// makefile commands, choosing the main C file without the mouse, and finding the fuse filter.
 #include "projectfixture.h"
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -88,6 +90,38 @@ TEST_F(Keys, TheMainCFileIsChosenWithF4OrAltDown)
     QTest::keyClicks(target, "2");
     EXPECT_EQ(target->text(), "leds2");
     EXPECT_EQ(ui.dialogs.size(), 2u);
+}
+
+// Ctrl+F reaches the fuse filter as soon as the Programmer page is shown, by key or by a click on
+// its tab, wherever the keyboard was; while another page is shown it leaves the filter alone.
+TEST_F(Keys, CtrlFFindsTheFuseFilterWhileTheProgrammerPageIsShown)
+{
+    open();
+    auto* pages = control<QTabWidget>(*window, "PageControl1");
+    auto* filter = control<QLineEdit>(*window, "FuseFilter");
+    const QKeySequence find(Qt::CTRL | Qt::Key_F);
+    const QKeySequence nextPage(Qt::CTRL | Qt::Key_Tab);
+    filter->setText(QStringLiteral("BOD"));
+
+    typeKeys(window.get(), find);
+    EXPECT_FALSE(filter->hasFocus()) << "the Files page";
+
+    typeKeys(window.get(), nextPage);
+    ASSERT_EQ(pages->currentIndex(), 1);
+    typeKeys(window.get(), find);
+    EXPECT_TRUE(filter->hasFocus()) << "after Ctrl+Tab";
+    EXPECT_EQ(filter->selectedText().toStdString(), "BOD");
+
+    typeKeys(window.get(), nextPage);
+    ASSERT_EQ(pages->currentIndex(), 2);
+    typeKeys(window.get(), find);
+    EXPECT_FALSE(filter->hasFocus()) << "the Makefile page";
+
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(pages->currentIndex(), 1);
+    typeKeys(window.get(), find);
+    EXPECT_TRUE(filter->hasFocus()) << "after a click on the tab";
 }
 
 } // namespace

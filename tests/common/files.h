@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <string>
+
 // Files as tests read and write them.
 
 // The file's bytes; "<missing>" when it cannot be read, which no expected content equals.
@@ -21,4 +23,15 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+// The same for tests that hold bytes in a std::string, as the core does.
+inline std::string readBytes(const QString& path)
+{
+    return readFile(path).toStdString();
+}
+
+inline void writeBytes(const QString& path, const std::string& bytes)
+{
+    writeFile(path, QByteArray::fromStdString(bytes));
 }

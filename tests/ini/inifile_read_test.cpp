@@ -71,6 +71,18 @@ TEST(IniRead, NamesIgnoreLetterCaseAndSurroundingBlanks)
     EXPECT_FALSE(ini.hasKey("Past Projects", "CCode  3"));
 }
 
+TEST(IniRead, EveryBlankAroundNamesAndValuesIsDropped)
+{
+    for (const char blank : {' ', '\t', '\v', '\f', '\r'}) {
+        const std::string b(1, blank);
+        const IniFile ini =
+            IniFile::fromText("[" + b + "S" + b + "]\n" + b + "k" + b + "=" + b + "v w" + b + "\nj=x\n");
+        EXPECT_EQ(ini.readString("S", "k", ""), "v w") << int(blank);
+        EXPECT_EQ(ini.readString(b + "S", b + "k" + b, ""), "v w") << int(blank);
+        EXPECT_EQ(ini.readString("S" + b, "j", ""), "x") << int(blank);
+    }
+}
+
 // A CR LF file cut between its CR and LF still reads its last value.
 TEST(IniRead, LastLineEndingInALoneCarriageReturn)
 {

@@ -1,3 +1,5 @@
+#include "common/files.h"
+
 #include "ini/inierror.h"
 #include "ini/inifile.h"
 
@@ -16,21 +18,6 @@ using kestrane::IniError;
 using kestrane::IniFile;
 
 namespace {
-
-std::string readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll().toStdString();
-}
-
-void writeBytes(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 std::string messageOf(const std::function<void()>& action)
 {

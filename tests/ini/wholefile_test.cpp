@@ -1,5 +1,7 @@
 // Whole-file reads and writes against a real file system, with system-call failures injected
 // through the seam and a real full disk where the test may mount one.
+#include "common/files.h"
+
 #include "ini/inierror.h"
 #include "ini/inifile.h"
 #include "ini/systemcalls.h"
@@ -31,19 +33,6 @@ using kestrane::ScopedSystemCalls;
 using kestrane::SystemCall;
 
 namespace {
-
-std::string bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
-}
-
-void writeBytes(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
 
 std::string errorOf(const std::function<void()>& action)
 {
@@ -147,13 +136,13 @@ TEST_F(WholeFile, ReplacesKeepingTheModeAndLeavesNothingElse)
     writeBytes(path, "old and longer\n");
     ASSERT_EQ(::chmod(local(path).c_str(), 0640), 0);
     replaceWholeFile(local(path), "new\n");
-    EXPECT_EQ(bytesOf(path), "new\n");
+    EXPECT_EQ(readBytes(path), "new\n");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
 
     const mode_t mask = ::umask(022);
     ::umask(mask);
     replaceWholeFile(local(pathOf("fresh")), "");
-    EXPECT_EQ(bytesOf(pathOf("fresh")), "");
+    EXPECT_EQ(readBytes(pathOf("fresh")), "");
     EXPECT_EQ(statOf(pathOf("fresh")).st_mode & 07777, 0666u & ~mask);
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"Settings.ini", "fresh"}));
 }
@@ -180,7 +169,7 @@ TEST_F(WholeFile, InjectedFailuresLeaveTheOldFileWhole)
         EXPECT_EQ(errorOf([&] { replaceWholeFile(local(path), std::string(100000, 'x')); }),
                   "Unable to write to " + local(path) + ": " + std::strerror(c.error))
             << static_cast<int>(c.call) << " " << c.error;
-        EXPECT_EQ(bytesOf(path), old);
+        EXPECT_EQ(readBytes(path), old);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{"Project.Prj"});
     }
 
@@ -188,7 +177,7 @@ TEST_F(WholeFile, InjectedFailuresLeaveTheOldFileWhole)
     FailingSystemCalls taken(SystemCall::Open, 1, EEXIST);
     const ScopedSystemCalls scope(taken);
     replaceWholeFile(local(path), "new");
-    EXPECT_EQ(bytesOf(path), "new");
+    EXPECT_EQ(readBytes(path), "new");
 }
 
 // Once the rename is done the new content stands, but a directory that could not be synced is
@@ -201,7 +190,7 @@ TEST_F(WholeFile, FailedDirectorySyncIsReported)
     const ScopedSystemCalls scope(failing);
     EXPECT_EQ(errorOf([&] { replaceWholeFile(local(path), "new"); }),
               "Unable to write to " + local(path) + ": Input/output error");
-    EXPECT_EQ(bytesOf(path), "new");
+    EXPECT_EQ(readBytes(path), "new");
 }
 
 TEST_F(WholeFile, OnlyRegularFilesAreReplaced)
@@ -242,7 +231,7 @@ TEST_F(WholeFile, OnlyRegularFilesAreReplaced)
         EXPECT_EQ(statOf(pathOf(c.name)).st_mode, before) << c.name.toStdString();
     }
     ::close(sock);
-    EXPECT_EQ(bytesOf(pathOf("read-only")), "kept");
+    EXPECT_EQ(readBytes(pathOf("read-only")), "kept");
     EXPECT_EQ(entriesOf(dir.path()).size(), device ? 6 : 5);
 }
 
@@ -256,14 +245,14 @@ TEST_F(WholeFile, LinksToRegularFilesAreFollowed)
     ASSERT_EQ(::symlink(local(pathOf("first")).c_str(), local(pathOf("second")).c_str()), 0);
 
     replaceWholeFile(local(pathOf("second")), "new");
-    EXPECT_EQ(bytesOf(pathOf("real/makefile")), "new");
+    EXPECT_EQ(readBytes(pathOf("real/makefile")), "new");
     EXPECT_TRUE(S_ISLNK(statOf(pathOf("first")).st_mode));
     EXPECT_TRUE(S_ISLNK(statOf(pathOf("second")).st_mode));
     EXPECT_EQ(entriesOf(pathOf("real")), QStringList{"makefile"});
 
     ASSERT_EQ(::symlink("real/new file", local(pathOf("ahead")).c_str()), 0);
     replaceWholeFile(local(pathOf("ahead")), "made");
-    EXPECT_EQ(bytesOf(pathOf("real/new file")), "made");
+    EXPECT_EQ(readBytes(pathOf("real/new file")), "made");
     EXPECT_TRUE(S_ISLNK(statOf(pathOf("ahead")).st_mode));
 }
 
@@ -277,7 +266,7 @@ TEST_F(WholeFile, RootKeepsTheOwnerAndGroupOfAnotherUsersFile)
     ASSERT_EQ(::chmod(local(path).c_str(), 02640), 0);
     replaceWholeFile(local(path), "new");
     const struct stat info = statOf(path);
-    EXPECT_EQ(bytesOf(path), "new");
+    EXPECT_EQ(readBytes(path), "new");
     EXPECT_EQ(info.st_uid, 1234u);
     EXPECT_EQ(info.st_gid, 2345u);
     EXPECT_EQ(info.st_mode & 07777, 02640u);
@@ -295,7 +284,7 @@ TEST_F(WholeFile, InPlaceOnlyWhereNoNewFileCanBeMade)
         const ScopedSystemCalls scope(noNewFile);
         replaceWholeFile(local(path), "new\n");
     }
-    EXPECT_EQ(bytesOf(path), "new\n");
+    EXPECT_EQ(readBytes(path), "new\n");
     EXPECT_EQ(statOf(path).st_ino, inode);
     {
         FailingSystemCalls noNewFile(SystemCall::Open, 1, EACCES);
@@ -308,7 +297,7 @@ TEST_F(WholeFile, InPlaceOnlyWhereNoNewFileCanBeMade)
     const ScopedSystemCalls scope(noNewFile);
     EXPECT_EQ(errorOf([&] { replaceWholeFile(local(path), std::string(10000, 'x')); }),
               "Unable to write to " + local(path) + ": No space left on device");
-    EXPECT_EQ(bytesOf(path), "new\n");
+    EXPECT_EQ(readBytes(path), "new\n");
 }
 
 // The real case: a user who may write the file but not its directory, in a child process that
@@ -340,7 +329,7 @@ TEST_F(WholeFile, InPlaceForAUserWhoMayNotWriteTheDirectory)
                   return 0;
               }),
               0);
-    EXPECT_EQ(bytesOf(mine), "new\n");
+    EXPECT_EQ(readBytes(mine), "new\n");
     EXPECT_EQ(statOf(mine).st_ino, inode);
     EXPECT_EQ(statOf(mine).st_uid, 1234u);
 
@@ -349,7 +338,7 @@ TEST_F(WholeFile, InPlaceForAUserWhoMayNotWriteTheDirectory)
                   return e == "Unable to write to " + local(roots) + ": Permission denied" ? 0 : 1;
               }),
               0);
-    EXPECT_EQ(bytesOf(roots), "root's\n");
+    EXPECT_EQ(readBytes(roots), "root's\n");
 
     ASSERT_TRUE(disk.fill());
     EXPECT_EQ(asUser([&] {
@@ -357,7 +346,7 @@ TEST_F(WholeFile, InPlaceForAUserWhoMayNotWriteTheDirectory)
                   return e == "Unable to write to " + local(mine) + ": No space left on device" ? 0 : 1;
               }),
               0);
-    EXPECT_EQ(bytesOf(mine), "new\n");
+    EXPECT_EQ(readBytes(mine), "new\n");
 }
 
 // A real full disk: a write that gets part of the content in, then no more.
@@ -375,7 +364,7 @@ TEST(WholeFileOnAFullDisk, SaveFailsAndLeavesTheOldFile)
     for (int i = 0; i < 1000; ++i)
         ini.writeString("Settings", "CCode " + std::to_string(i), "source" + std::to_string(i));
     EXPECT_EQ(errorOf([&] { ini.updateFile(); }), "Unable to write to " + local(path) + ": No space left on device");
-    EXPECT_EQ(bytesOf(path), old);
+    EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(entriesOf(disk.path()), (QStringList{".filler", "Settings.ini"}));
 }
 

@@ -103,6 +103,7 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
         {"bit clock", [](Project& p) { p.bitClock = "1.5"; },
          {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 1.5", " "}},
         {"target", [](Project& p) { p.target = "blink"; }, {"TARGET = blink"}},
+        {"target typed with its C suffix", [](Project& p) { p.target = "blink.c"; }, {"TARGET = blink"}},
         {"C files", [](Project& p) { p.cFiles = {"blink"}; }, {"SRC = blink.c"}},
         {"assembler files", [](Project& p) { p.asmFiles = {"isr"}; }, {"ASRC = isr.s"}},
         {"include directories", [](Project& p) { p.includeDirs = Lines{"inc", "/opt/avr lib"}; },
@@ -222,7 +223,7 @@ TEST(ProjectMakefile, TheMainCFileIsCompiledWhenTheListLacksIt)
         EXPECT_EQ(makefileOf(holdsIt), makefileOf(elsewhere)) << listed[0];
     }
 
-    for (const char* output : {"blink", "", "main.c"}) {   // no such file in TargDir
+    for (const char* output : {"blink", "", "main.cc"}) {   // no such file in TargDir
         Project named = project;
         named.target = output;
         Project elsewhere = named;
@@ -232,6 +233,16 @@ TEST(ProjectMakefile, TheMainCFileIsCompiledWhenTheListLacksIt)
     Project noDirectory = project;
     noDirectory.targetDirectory = "";
     EXPECT_EQ(sources(noDirectory), Lines{"SRC = led.c"});
+
+    // Typed with its ".c", Target names the same file.
+    for (const Lines& listed : {Lines{"led"}, Lines{"led", "main"}}) {
+        Project typed = project;
+        typed.cFiles = listed;
+        typed.target = "main.c";
+        Project chosen = typed;
+        chosen.target = "main";
+        EXPECT_EQ(makefileOf(typed), makefileOf(chosen)) << listed.size();
+    }
 }
 
 // Positions are applied as the window's lists apply them.

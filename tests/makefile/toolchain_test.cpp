@@ -2,7 +2,10 @@
 // assembler project with it, and its "program" goal hands avrdude what the settings say.
 #include "common/files.h"
 #include "makefile/generator.h"
+#include "makefile/projectsettings.h"
 #include "makerun.h"
+#include "micro/description.h"
+#include "project/project.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,23 @@ TEST_F(RealToolChain, CleanKeepsAnAssemblerSourceNamedLikeACSource)
     ASSERT_EQ(clean.exitCode, 0) << clean.output.toStdString();
     EXPECT_EQ(readFile(path(QStringLiteral("leds.s"))), QByteArray("; hand-written\n"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("main.s"))));
+}
+
+// Target typed with its ".c" is the main C file all the same: it is compiled, and the firmware
+// takes its name without the suffix.
+TEST_F(RealToolChain, TargetTypedWithItsSuffixBuildsTheMainCFile)
+{
+    kestrane::Project blink;
+    blink.target = "main.c";
+    blink.targetDirectory = project.path().toStdString() + "/";
+    blink.cFiles = {"leds"};
+    blink.asmFiles = {"add", "Toggle.S"};
+    blink.includeDirs = std::vector<std::string>{path(QStringLiteral("include")).toStdString()};
+    save(kestrane::makefileSettings(blink, kestrane::ProcessorDescription{}));
+
+    const MakeRun build = make(project.path(), {QStringLiteral("all")});
+    ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
+    expectSaneIntelHex(readFile(path(QStringLiteral("main.hex"))), 64);
 }
 
 TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)

@@ -6,20 +6,12 @@
 set -euo pipefail
 cpack=$1 build=$2 source=$3
 
-for tool in dpkg-deb dpkg-shlibdeps file; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "$tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
+# shellcheck source=../common/checks.sh
+source "$(dirname "$0")/../common/checks.sh"
+require_tools dpkg-deb dpkg-shlibdeps file
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" > "$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log"

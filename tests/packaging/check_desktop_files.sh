@@ -6,24 +6,20 @@
 set -euo pipefail
 packaging=$1
 
-for tool in desktop-file-validate appstreamcli identify; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "$tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
+# shellcheck source=../common/checks.sh
+source "$(dirname "$0")/../common/checks.sh"
+require_tools desktop-file-validate appstreamcli identify
 
-failures=0
-desktop-file-validate "$packaging/org.kestrane.Kestrane.desktop" || failures=$((failures + 1))
-appstreamcli validate --no-net --explain "$packaging/org.kestrane.Kestrane.metainfo.xml" || failures=$((failures + 1))
+desktop-file-validate "$packaging/org.kestrane.Kestrane.desktop" || fail "the desktop entry"
+appstreamcli validate --no-net --explain "$packaging/org.kestrane.Kestrane.metainfo.xml" || fail "the AppStream metadata"
 
 shopt -s nullglob
 icons=("$packaging"/icons/hicolor/*x*/apps/org.kestrane.Kestrane.png)
-[ ${#icons[@]} -gt 0 ] || { echo "FAIL: no PNG icons"; failures=$((failures + 1)); }
+[ ${#icons[@]} -gt 0 ] || fail "no PNG icons"
 for icon in "${icons[@]}"; do
   named=$(basename "$(dirname "$(dirname "$icon")")")
   actual=$(identify -format '%wx%h' "$icon")
-  [ "$actual" = "$named" ] || { echo "FAIL: $icon is $actual"; failures=$((failures + 1)); }
+  [ "$actual" = "$named" ] || fail "$icon is $actual"
 done
 
 [ "$failures" -eq 0 ]

@@ -1,5 +1,7 @@
 // Project, Settings.ini and History.Lst when the disk is full or a file cannot be read: an error
 // that says why, and the old file byte for byte.
+#include "common/files.h"
+
 #include "ini/inierror.h"
 #include "ini/systemcalls.h"
 #include "project/history.h"
@@ -17,19 +19,6 @@
 #include <string>
 
 namespace {
-
-std::string bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
-}
-
-void writeBytes(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 std::string errorOf(const std::function<void()>& action)
 {
@@ -66,21 +55,21 @@ TEST(StateFilesOnAFullDisk, EverySaveSaysSoAndKeepsTheOldFile)
         const std::string path = disk.path(name).toStdString();
         EXPECT_EQ(errorOf([&] { kestrane::saveProjectFile(path, projectWithManySources()); }),
                   "Unable to write to " + path + full);
-        EXPECT_EQ(bytesOf(disk.path(name)), project);
+        EXPECT_EQ(readBytes(disk.path(name)), project);
     }
     const std::string historyPath = disk.path("History.Lst").toStdString();
     const std::string longPath = "/home/me/" + std::string(1000, 'd') + "/project.Prj";
     const kestrane::PastProjectList entries{longPath, longPath, longPath, longPath, longPath, longPath};
     EXPECT_EQ(errorOf([&] { kestrane::saveHistoryFile(historyPath, entries); }),
               "Unable to write to " + historyPath + full);
-    EXPECT_EQ(bytesOf(disk.path("History.Lst")), history);
+    EXPECT_EQ(readBytes(disk.path("History.Lst")), history);
     // With no room even for its lock file, the close still says what is wrong.
     for (const off_t room : {4096, 0}) {
         ASSERT_TRUE(disk.fill(room));
         EXPECT_EQ(errorOf([&] { kestrane::mergeHistoryFile(historyPath, {longPath + "1", longPath + "2"}); }),
                   "Unable to write to " + historyPath + full);
     }
-    EXPECT_EQ(bytesOf(disk.path("History.Lst")), history);
+    EXPECT_EQ(readBytes(disk.path("History.Lst")), history);
 
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{".filler", "blink.Prj", "History.Lst", "Settings.ini"}));
@@ -105,7 +94,7 @@ TEST(ProjectFile, AnUnreadableFileIsAnErrorAndStaysAsItWas)
         EXPECT_EQ(failingRead([&] { kestrane::saveProjectFile(path.toStdString(), kestrane::Project{}); }), expected);
         EXPECT_EQ(failingRead([&] { kestrane::loadHistoryFile(path.toStdString()); }), expected);
         EXPECT_EQ(failingRead([&] { kestrane::mergeHistoryFile(path.toStdString(), {"/a.Prj"}); }), expected);
-        EXPECT_EQ(bytesOf(path), kept);
+        EXPECT_EQ(readBytes(path), kept);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/addedkeys.h"
+#include "common/files.h"
 
 #include "ini/inierror.h"
 #include "ini/inifile.h"
@@ -19,19 +20,6 @@ using kestrane::IniFile;
 using kestrane::Project;
 
 namespace {
-
-std::string readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
-}
-
-void writeBytes(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 Project everyKeySet()
 {
