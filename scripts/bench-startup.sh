@@ -10,7 +10,7 @@ build_dir=${KESTRANE_BENCH_BUILD_DIR:-$root/build-release}
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   launcher=()
   command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRANE_BUILD_TESTS=OFF "${launcher[@]}"
+  cmake -S "$root" --preset release -B "$build_dir" "${launcher[@]}"
 fi
 cmake --build "$build_dir" --target kestrane_startup_bench kestrane-cli
 exec "$build_dir/kestrane_startup_bench" "$@"

@@ -16,7 +16,7 @@ if [ ${#files[@]} -eq 0 ]; then
 fi
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja
+  cmake -S "$root" --preset dev -B "$build_dir"
 fi
 cmake --build "$build_dir" --target kestrane-atdf
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the window and kestrane-cli (not the tests) and starts the window.
+# Installs what is missing, builds Kestrane and kestrane-cli (no tests, no benchmarks) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target kestrane kestrane-cli
+cmake --preset dev
+cmake --build --preset program
 exec build/kestrane "$@"

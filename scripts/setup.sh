@@ -12,6 +12,7 @@ packages=(
   xvfb openbox wmctrl xdotool imagemagick x11-utils
   xdg-utils                                     # xdg-open shows the diagrams and the home page
   dpkg-dev file desktop-file-utils appstream    # making and checking the Debian package
+  clang-format clang-tidy                       # scripts/format.sh and the .clang-tidy checks
 )
 
 missing=()

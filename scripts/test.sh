@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrane with its tests and runs every test.
+# Installs what is missing, builds Kestrane with its tests and runs every test:
+#   scripts/test.sh [PRESET]      the main build's preset: dev (build/, the default) or ci (build-ci/)
+# Beside the main build, the fuzz targets are built by clang (build-fuzz/; ctest runs each for a
+# bounded time) and the unit, window and command-line tests run again under the sanitizers (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset=${1:-dev}
 bash scripts/setup.sh
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 jobs=$(nproc)
 
-# The fuzz targets need clang's libFuzzer: a build of their own, which ctest runs for a bounded time.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DKESTRANE_BUILD_FUZZERS=ON \
-  -DKESTRANE_BUILD_TESTS=OFF -DKESTRANE_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz -j "$jobs" --target kestrane_fuzzers
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_FUZZ_BUILD_DIR="$PWD/build-fuzz"
-cmake --build build -j "$jobs"
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs"
 
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"

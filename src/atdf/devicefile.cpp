@@ -42,6 +42,53 @@ std::string attribute(const QXmlStreamReader& xml, const char* name)
     return xml.attributes().value(QLatin1StringView(name)).toString().toStdString();
 }
 
+// Whether the open elements, outermost first, are those named.
+bool isAt(const std::vector<QString>& open, std::initializer_list<const char*> names)
+{
+    if (open.size() != names.size())
+        return false;
+    return std::equal(names.begin(), names.end(), open.begin(),
+                      [](const char* a, const QString& b) { return b == QLatin1StringView(a); });
+}
+
+// Only the device's name and the fuse and lock modules matter; the rest is passed over (still
+// checked for being well-formed). Notes the device's name, and the module that the elements
+// below the current one belong to (none for a module of no interest).
+bool passOver(const QXmlStreamReader& xml, const std::vector<QString>& open, RawDevice& device, RawModule*& module)
+{
+    if (isAt(open, {"avr-tools-device-file", "devices", "device"})) {
+        if (device.deviceCount++ == 0) {
+            device.name = attribute(xml, "name");
+            device.architecture = attribute(xml, "architecture");
+        }
+        return true;
+    }
+    if (isAt(open, {"avr-tools-device-file", "modules", "module"})) {
+        const std::string name = attribute(xml, "name");
+        module = name == "FUSE" || name == "LOCKBIT" ? &device.modules[name] : nullptr;
+        return !module;
+    }
+    if (open.size() == 2)
+        return open[1] != QLatin1StringView("devices") && open[1] != QLatin1StringView("modules");
+    return false;
+}
+
+// A start element inside a fuse or lock module: a register, its bit fields, value groups.
+void readModuleElement(const QXmlStreamReader& xml, const std::vector<QString>& open, RawModule& module,
+                       std::vector<RawValue>*& group)
+{
+    if (isAt(open, {"avr-tools-device-file", "modules", "module", "register-group", "register"})) {
+        module.registers.push_back({attribute(xml, "name"), attribute(xml, "initval"), attribute(xml, "size"), {}});
+    } else if (isAt(open, {"avr-tools-device-file", "modules", "module", "register-group", "register", "bitfield"})) {
+        module.registers.back().fields.push_back(
+            {attribute(xml, "name"), attribute(xml, "caption"), attribute(xml, "mask"), attribute(xml, "values")});
+    } else if (isAt(open, {"avr-tools-device-file", "modules", "module", "value-group"})) {
+        group = &module.valueGroups[attribute(xml, "name")];
+    } else if (isAt(open, {"avr-tools-device-file", "modules", "module", "value-group", "value"})) {
+        group->push_back({attribute(xml, "value"), attribute(xml, "caption")});
+    }
+}
+
 RawDevice readRaw(QIODevice& input, const std::string& path)
 {
     QXmlStreamReader xml(&input);
@@ -49,13 +96,6 @@ RawDevice readRaw(QIODevice& input, const std::string& path)
     std::vector<QString> open;   // names of the elements enclosing the current one
     RawModule* module = nullptr;
     std::vector<RawValue>* group = nullptr;
-
-    const auto at = [&open](std::initializer_list<const char*> names) {
-        if (open.size() != names.size())
-            return false;
-        return std::equal(names.begin(), names.end(), open.begin(),
-                          [](const char* a, const QString& b) { return b == QLatin1StringView(a); });
-    };
 
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -69,36 +109,11 @@ RawDevice readRaw(QIODevice& input, const std::string& path)
         if (open.size() == 1 && open[0] != QLatin1StringView("avr-tools-device-file"))
             fail(path, "not an AVR device file (its root element is <" + open[0].toStdString() + ">)");
 
-        // Only the device's name and the fuse and lock modules matter; the rest is passed over
-        // (still checked for being well-formed).
-        bool skip = false;
-        if (at({"avr-tools-device-file", "devices", "device"})) {
-            if (device.deviceCount++ == 0) {
-                device.name = attribute(xml, "name");
-                device.architecture = attribute(xml, "architecture");
-            }
-            skip = true;
-        } else if (at({"avr-tools-device-file", "modules", "module"})) {
-            const std::string name = attribute(xml, "name");
-            module = name == "FUSE" || name == "LOCKBIT" ? &device.modules[name] : nullptr;
-            skip = !module;
-        } else if (open.size() == 2) {
-            skip = open[1] != QLatin1StringView("devices") && open[1] != QLatin1StringView("modules");
-        }
-        if (skip) {
+        if (passOver(xml, open, device, module)) {
             open.pop_back();
             xml.skipCurrentElement();
-        } else if (!module) {
-            continue;
-        } else if (at({"avr-tools-device-file", "modules", "module", "register-group", "register"})) {
-            module->registers.push_back({attribute(xml, "name"), attribute(xml, "initval"), attribute(xml, "size"), {}});
-        } else if (at({"avr-tools-device-file", "modules", "module", "register-group", "register", "bitfield"})) {
-            module->registers.back().fields.push_back(
-                {attribute(xml, "name"), attribute(xml, "caption"), attribute(xml, "mask"), attribute(xml, "values")});
-        } else if (at({"avr-tools-device-file", "modules", "module", "value-group"})) {
-            group = &module->valueGroups[attribute(xml, "name")];
-        } else if (at({"avr-tools-device-file", "modules", "module", "value-group", "value"})) {
-            group->push_back({attribute(xml, "value"), attribute(xml, "caption")});
+        } else if (module) {
+            readModuleElement(xml, open, *module, group);
         }
     }
     if (xml.hasError())

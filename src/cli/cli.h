@@ -27,8 +27,8 @@ int runProgrammers(const std::vector<std::string>& args, std::ostream& out, std:
 // A usage error: prints the message and the usage text, and exits 2.
 class UsageFailure : public std::runtime_error {
 public:
-    UsageFailure(const std::string& message, std::string usage)
-        : std::runtime_error(message), usage(std::move(usage)) {}
+    UsageFailure(const std::string& message, std::string usageText)
+        : std::runtime_error(message), usage(std::move(usageText)) {}
     std::string usage;
 };
 

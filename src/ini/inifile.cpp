@@ -137,12 +137,34 @@ IniFile IniFile::fromText(std::string_view text, std::string path)
     return ini;
 }
 
+// Where reading the lines stands between one line and the next.
+struct IniFile::ParseState {
+    bool pending = false;        // blank lines not yet placed: a trailer, or lines between lines
+    std::size_t pendingStart = 0;
+    std::size_t pendingEnd = 0;
+    bool repeated = false;       // in a section whose name came before
+};
+
 void IniFile::parse(std::string text)
 {
     if (text.size() >= MaxTextSize)
         throw IniError("Cannot read " + nativePath(path_) + ": the text is larger than 512 MiB");
-    // Every line ends in '\n' alone from here on, so that runs of lines are written back as
-    // they stand. Only the CR of a CR LF goes; a lone CR is kept.
+    text_ = withPlainLineEnds(std::move(text));
+    sections_.emplace_back();
+    ParseState state;
+    for (std::size_t start = 0; start < text_.size();) {
+        const std::size_t end = text_.find('\n', start);
+        parseLine(state, start, end);
+        start = end + 1;
+    }
+    if (state.pending)
+        sections_.back().trailer = verbatim(state.pendingStart, state.pendingEnd);
+}
+
+// Every line ends in '\n' alone from here on, so that runs of lines are written back as they
+// stand. Only the CR of a CR LF goes; a lone CR is kept.
+std::string IniFile::withPlainLineEnds(std::string text)
+{
     std::size_t from = 0;
     if (text.starts_with(ByteOrderMark)) {
         byteOrderMark_ = true;
@@ -163,64 +185,64 @@ void IniFile::parse(std::string text)
         text.back() = '\n';   // a CR LF file cut between the two
     else if (!text.empty() && text.back() != '\n')
         text += '\n';
-    text_ = std::move(text);
+    return text;
+}
 
-    sections_.emplace_back();
-    bool pending = false;        // blank lines not yet placed: a trailer, or lines between lines
-    std::size_t pendingStart = 0;
-    std::size_t pendingEnd = 0;
-    bool repeated = false;       // in a section whose name came before
-    for (std::size_t start = 0; start < text_.size();) {
-        const std::size_t end = text_.find('\n', start);
-        const std::string_view content = trimmed(std::string_view(text_).substr(start, end - start));
-        Section& current = sections_.back();
-        const std::size_t runStart = pending ? pendingStart : start;
+// The line of text_ from start to end (its '\n').
+void IniFile::parseLine(ParseState& state, std::size_t start, std::size_t end)
+{
+    const std::string_view content = trimmed(std::string_view(text_).substr(start, end - start));
+    Section& current = sections_.back();
+    const std::size_t runStart = state.pending ? state.pendingStart : start;
 
-        if (isHeader(content)) {
-            const std::string_view name = headerName(content);
-            if (sectionNamed(name)) {
-                // Readers and writers only ever reach the first section of a name: a later one
-                // is kept whole, as text behind the section before it.
-                if (repeated)
-                    current.trailer.length = static_cast<std::uint32_t>(end - current.trailer.start);
-                else
-                    current.trailer = verbatim(runStart, end);
-                repeated = true;
-            } else {
-                if (pending)
-                    current.trailer = verbatim(pendingStart, pendingEnd);
-                repeated = false;
-                Section section;
-                section.header = verbatim(start, end);
-                sections_.push_back(std::move(section));
-                sectionIndex_.insert(foldedHash(name), sections_.size() - 1,
-                                     [this](NameIndex::Entry entry) { return sectionHash(entry); });
-            }
-            pending = false;
-        } else if (repeated) {
-            current.trailer.length = static_cast<std::uint32_t>(end - current.trailer.start);
-        } else if (content.empty()) {
-            if (!pending)
-                pendingStart = start;
-            pendingEnd = end;
-            pending = true;
+    if (isHeader(content)) {
+        parseHeader(state, headerName(content), runStart, start, end);
+    } else if (state.repeated) {
+        current.trailer.length = static_cast<std::uint32_t>(end - current.trailer.start);
+    } else if (content.empty()) {
+        if (!state.pending)
+            state.pendingStart = start;
+        state.pendingEnd = end;
+        state.pending = true;
+    } else {
+        state.pending = false;
+        const auto equals = content.find('=');
+        const bool holdsKey = sections_.size() > 1 && !content.starts_with(';')
+            && equals != std::string_view::npos && !trimmed(content.substr(0, equals)).empty();
+        if (!holdsKey) {
+            addRun(current, runStart, end);
         } else {
-            pending = false;
-            const auto equals = content.find('=');
-            const bool holdsKey = sections_.size() > 1 && !content.starts_with(';')
-                && equals != std::string_view::npos && !trimmed(content.substr(0, equals)).empty();
-            if (!holdsKey) {
-                addRun(current, runStart, end);
-            } else {
-                if (runStart != start)
-                    addRun(current, runStart, start - 1);
-                addKeyLine(start, end, trimmed(content.substr(0, equals)));
-            }
+            if (runStart != start)
+                addRun(current, runStart, start - 1);
+            addKeyLine(start, end, trimmed(content.substr(0, equals)));
         }
-        start = end + 1;
     }
-    if (pending)
-        sections_.back().trailer = verbatim(pendingStart, pendingEnd);
+}
+
+// A section header from start to end, with the blank lines before it from runStart.
+void IniFile::parseHeader(ParseState& state, std::string_view name, std::size_t runStart, std::size_t start,
+                          std::size_t end)
+{
+    Section& current = sections_.back();
+    if (sectionNamed(name)) {
+        // Readers and writers only ever reach the first section of a name: a later one is kept
+        // whole, as text behind the section before it.
+        if (state.repeated)
+            current.trailer.length = static_cast<std::uint32_t>(end - current.trailer.start);
+        else
+            current.trailer = verbatim(runStart, end);
+        state.repeated = true;
+    } else {
+        if (state.pending)
+            current.trailer = verbatim(state.pendingStart, state.pendingEnd);
+        state.repeated = false;
+        Section section;
+        section.header = verbatim(start, end);
+        sections_.push_back(std::move(section));
+        sectionIndex_.insert(foldedHash(name), sections_.size() - 1,
+                             [this](NameIndex::Entry entry) { return sectionHash(entry); });
+    }
+    state.pending = false;
 }
 
 IniFile::Line IniFile::verbatim(std::size_t start, std::size_t end)

@@ -100,7 +100,12 @@ private:
     IniFile(Unread, std::string path) : path_(std::move(path)) {}
     // Lines of text_ from start to end, the line end of the last one.
     static Line verbatim(std::size_t start, std::size_t end);
+    struct ParseState;
     void parse(std::string text);
+    std::string withPlainLineEnds(std::string text);
+    void parseLine(ParseState& state, std::size_t start, std::size_t end);
+    void parseHeader(ParseState& state, std::string_view name, std::size_t runStart, std::size_t start,
+                     std::size_t end);
     void addRun(Section& section, std::size_t start, std::size_t end);
     void addKeyLine(std::size_t start, std::size_t end, std::string_view key);
 

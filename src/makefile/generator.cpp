@@ -100,11 +100,13 @@ public:
     {
         findLine(variable + " =");
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const std::string file = withSuffix(files[i]);
+            std::string line = variable;
+            line += i == 0 ? " = " : " += ";
+            line += withSuffix(files[i]);
             if (i == 0)
-                replaceLine(variable + " = " + file);
+                replaceLine(std::move(line));
             else
-                addLine(variable + " += " + file);
+                addLine(std::move(line));
         }
     }
 

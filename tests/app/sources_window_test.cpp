@@ -127,11 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"/work/Start.S", true, "Start.S", "/work/"},
         AddCase{"/work/main.c", true, "main.c", "/work/"},
         AddCase{"/src.s/boot", true, "boot", "/src.s/"}),
-    [](const ::testing::TestParamInfo<AddCase>& info) {
-        std::string name = info.param.assembler ? "Asm" : "C";
-        for (const char* c = info.param.path; *c; ++c)
+    [](const ::testing::TestParamInfo<AddCase>& test) {
+        std::string name = test.param.assembler ? "Asm" : "C";
+        for (const char* c = test.param.path; *c; ++c)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name + "_" + std::to_string(info.index);
+        return name + "_" + std::to_string(test.index);
     });
 
 TEST_F(SourcesWindow, AddDialogsOpenInTheTargetDirectoryElseTheLastSourceDirectory)

@@ -79,13 +79,16 @@ TEST(ShippedDescriptions, FactoryValuesTheVendorDoesNotListAreShown)
 }
 
 // Where the vendor's device files are at hand, the shipped descriptions must be exactly what
-// the converter makes of them now.
+// the converter makes of them now. KESTRANE_ATDF_DIR says they must be at hand (CI sets it), so
+// that a wrong path fails instead of skipping unseen.
 TEST(ShippedDescriptions, AreUpToDateWithTheVendorFiles)
 {
-    const QString atdfDir = qEnvironmentVariableIsSet("KESTRANE_ATDF_DIR")
-                                ? qEnvironmentVariable("KESTRANE_ATDF_DIR")
-                                : QString(KESTRANE_SOURCE_DIR) + "/../shared/atdf";
+    const bool required = qEnvironmentVariableIsSet("KESTRANE_ATDF_DIR");
+    const QString atdfDir = required ? qEnvironmentVariable("KESTRANE_ATDF_DIR")
+                                     : QString(KESTRANE_SOURCE_DIR) + "/../shared/atdf";
     const QStringList atdfFiles = QDir(atdfDir).entryList({"*.atdf"}, QDir::Files, QDir::Name);
+    if (atdfFiles.isEmpty() && required)
+        FAIL() << "KESTRANE_ATDF_DIR is set, but " << atdfDir.toStdString() << " holds no device files";
     if (atdfFiles.isEmpty())
         GTEST_SKIP() << "no device files in " << atdfDir.toStdString() << " (set KESTRANE_ATDF_DIR)";
 

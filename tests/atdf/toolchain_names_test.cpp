@@ -37,9 +37,11 @@ std::vector<std::string> shippedNames()
     return names;
 }
 
-// Runs avr-gcc once per name, a few at a time; gives the names it refused.
+// Runs avr-gcc's preprocessor once per name, a few at a time; gives the names it refused. The
+// driver reads the device's specs before it preprocesses, so -E refuses an unknown name as -c does,
+// at half the cost.
 std::set<std::string> refusedByAvrGcc(const std::vector<std::string>& names, const QStringList& args,
-                                      const QString& source, const QTemporaryDir& dir)
+                                      const QString& source)
 {
     std::set<std::string> refused;
     constexpr std::size_t Batch = 4;
@@ -49,7 +51,7 @@ std::set<std::string> refusedByAvrGcc(const std::vector<std::string>& names, con
             auto gcc = std::make_unique<QProcess>();
             const QString name = QString::fromStdString(names[i]);
             gcc->start("avr-gcc", QStringList{"-mmcu=" + name} + args +
-                                      QStringList{"-c", source, "-o", dir.filePath(name + ".o")});
+                                      QStringList{"-E", source, "-o", QProcess::nullDevice()});
             running.push_back(std::move(gcc));
         }
         for (std::size_t i = 0; i < running.size(); ++i) {
@@ -84,10 +86,13 @@ TEST(ToolchainNames, AvrGccKnowsEveryProcessor)
         if (!AvrGccLacks.count(name))
             names.push_back(name);
     ASSERT_GE(names.size(), 150u);
-    EXPECT_EQ(refusedByAvrGcc(names, {"-x", "c"}, c, dir), std::set<std::string>());
+    EXPECT_EQ(refusedByAvrGcc(names, {"-x", "c"}, c), std::set<std::string>());
 
     const std::vector<std::string> assemblerOnly(AvrGccAssemblerOnly.begin(), AvrGccAssemblerOnly.end());
-    EXPECT_EQ(refusedByAvrGcc(assemblerOnly, {"-x", "assembler-with-cpp"}, assembler, dir), std::set<std::string>());
+    EXPECT_EQ(refusedByAvrGcc(assemblerOnly, {"-x", "assembler-with-cpp"}, assembler), std::set<std::string>());
+
+    // The check is worth something only while avr-gcc refuses a name it does not know.
+    EXPECT_EQ(refusedByAvrGcc({"atmega9999"}, {"-x", "c"}, c), std::set<std::string>{"atmega9999"});
 }
 
 TEST(ToolchainNames, AvrdudeKnowsEveryProcessor)

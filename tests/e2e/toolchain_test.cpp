@@ -120,4 +120,4 @@ INSTANTIATE_TEST_SUITE_P(Chips, Toolchain,
                          ::testing::Values(Chip{"ATmega328P", 32768, true}, Chip{"ATtiny85", 8192, true},
                                            Chip{"ATmega8", 8192, false}, Chip{"ATmega2560", 262144, true},
                                            Chip{"ATtiny13A", 1024, false}),
-                         [](const auto& info) { return std::string(info.param.processor); });
+                         [](const auto& test) { return std::string(test.param.processor); });

@@ -160,10 +160,10 @@ TEST(IniRead, ArbitraryBytesComeBackUnchanged)
         else if (!expected.empty() && expected.back() != '\n')
             expected += '\n';
         if (crLf) {
-            std::string crLf;
+            std::string withCrLf;
             for (const char c : expected)
-                crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-            expected = crLf;
+                withCrLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            expected = withCrLf;
         }
         const IniFile ini = IniFile::fromText(bytes);
         ASSERT_EQ(ini.toText(), expected) << "round " << round;

@@ -52,6 +52,7 @@ while IFS= read -r path; do
     usr/lib/kestrane/ISP.gif | usr/lib/kestrane/Bootloader.gif) ;;
     usr/share/applications/org.kestrane.Kestrane.desktop) ;;
     usr/share/metainfo/org.kestrane.Kestrane.metainfo.xml) ;;
+    usr/share/doc/kestrane/copyright) ;;
     usr/share/icons/hicolor/scalable/apps/org.kestrane.Kestrane.svg) ;;
     usr/share/icons/hicolor/*x*/apps/org.kestrane.Kestrane.png) ;;
     *) fail "unexpected file in the package: /$path" ;;
@@ -82,6 +83,16 @@ else
   fail "no desktop entry"
 fi
 [ -f "$root/usr/share/metainfo/org.kestrane.Kestrane.metainfo.xml" ] || fail "no AppStream metadata"
+copyright=$root/usr/share/doc/kestrane/copyright
+if [ -f "$copyright" ]; then
+  head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in Debian's machine-readable format"
+  for license in GPL-3+ Apache-2.0; do
+    grep -qx "License: $license" "$copyright" || fail "the copyright file names no $license terms"
+  done
+else
+  fail "no /usr/share/doc/kestrane/copyright"
+fi
 
 # The installed command, run as a user would: from elsewhere, with the system's Qt and no build tree
 # in reach. It must find the descriptions installed beside it.
