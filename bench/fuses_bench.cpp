@@ -23,8 +23,8 @@ std::string descriptionText(bool everyKey)
     const auto key = [everyKey](const std::string& name, const std::string& value) {
         return everyKey || value != "xxxxxxxx" ? name + "=" + value + "\n" : std::string();
     };
-    std::string text = "[Version]\nx=Bench 1.0\n[Micro]\nName=atbench\n[FuseCount]\nCount=" +
-                       std::to_string(OptionCount) + "\n";
+    std::string text =
+        "[Version]\nx=Bench 1.0\n[Micro]\nName=atbench\n[FuseCount]\nCount=" + std::to_string(OptionCount) + "\n";
     for (int n = 0; n < OptionCount; ++n) {
         const int bit = n % 8;
         std::string pattern(8, 'x');
@@ -33,8 +33,8 @@ std::string descriptionText(bool everyKey)
         other[(bit + 3) % 8] = '0';
         std::string click(8, 'x');
         click[bit] = n % 2 ? 'L' : 'H';
-        text += "[Fuse " + std::to_string(n) + "]\nS=Option " + std::to_string(n) + ": " +
-                std::string(static_cast<std::size_t>(30 + (n * 37) % 100), 'd') + "\n";
+        text += "[Fuse " + std::to_string(n) + "]\nS=Option " + std::to_string(n) + ": "
+                + std::string(static_cast<std::size_t>(30 + (n * 37) % 100), 'd') + "\n";
         const std::string free = "xxxxxxxx";
         text += key("FuseH", pattern + "," + other) + key("FuseL", free) + key("FuseB", free) + key("FuseE", free);
         text += key("NFuseH", free) + key("NFuseL", other) + key("NFuseB", free) + key("NFuseE", free);
@@ -45,8 +45,8 @@ std::string descriptionText(bool everyKey)
 
 std::string descriptionFile(bool everyKey)
 {
-    const auto file = std::filesystem::temp_directory_path() /
-                      (everyKey ? "kestrane_bench_300_every_key.Dat" : "kestrane_bench_300.Dat");
+    const auto file = std::filesystem::temp_directory_path()
+                      / (everyKey ? "kestrane_bench_300_every_key.Dat" : "kestrane_bench_300.Dat");
     if (!std::filesystem::exists(file))
         std::ofstream(file, std::ios::binary) << descriptionText(everyKey);
     return file.string();

@@ -21,8 +21,8 @@ namespace {
 
 enum Shape { ShortKeys, OneKeyRepeated, BlankLines, Sections, OneLongLine, Description, ShapeCount };
 
-const char* const ShapeNames[] = {"short keys", "one key repeated", "blank lines", "sections", "one long line",
-                                  "description"};
+const char* const ShapeNames[] = {
+    "short keys", "one key repeated", "blank lines", "sections", "one long line", "description"};
 
 std::string textOf(Shape shape)
 {
@@ -87,8 +87,8 @@ void LoadLargeFile(benchmark::State& state)
     {
         const std::string text = textOf(shape);
         QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size()))
-                                                     != static_cast<qint64>(text.size())) {
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
             state.SkipWithError("cannot write the file");
             return;
         }

@@ -32,9 +32,9 @@ struct Case {
 };
 
 struct Sample {
-    double wallMs = 0;       // to the first idle frame for a window, else to the exit
-    double frameCpuMs = 0;   // a window's main thread until its first idle frame
-    double cpuMs = 0;        // a window's main thread until it settled
+    double wallMs = 0;     // to the first idle frame for a window, else to the exit
+    double frameCpuMs = 0; // a window's main thread until its first idle frame
+    double cpuMs = 0;      // a window's main thread until it settled
     bool mime = false;
 };
 
@@ -42,8 +42,7 @@ using Samples = std::map<QString, std::vector<Sample>>;
 
 std::int64_t nanosecondsNow()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -111,8 +110,7 @@ std::vector<double> field(const std::vector<Sample>& samples, double Sample::*me
 
 // The median of the ratios of runs made in the same round, so that a busy moment of the machine
 // weighs on both sides of a ratio alike.
-double pairedRatio(const Samples& samples, const QString& numerator, const QString& denominator,
-                   double Sample::*member)
+double pairedRatio(const Samples& samples, const QString& numerator, const QString& denominator, double Sample::*member)
 {
     const auto& top = samples.at(numerator);
     const auto& bottom = samples.at(denominator);
@@ -142,31 +140,62 @@ std::vector<Case> startupCases(const QString& ownProgram, const StartupFixture& 
     std::vector<Case> cases{
         {"bare", "bare Qt window 639x455", ownProgram, {probe, "bare"}, fixture.emptyDirectory, true},
         {"text", "Qt window 639x455 with a line of text", ownProgram, {probe, "text"}, fixture.emptyDirectory, true},
-        {"menu", "Qt window 639x455, menu bar and a line of text", ownProgram, {probe, "menu"}, fixture.emptyDirectory,
+        {"menu",
+         "Qt window 639x455, menu bar and a line of text",
+         ownProgram,
+         {probe, "menu"},
+         fixture.emptyDirectory,
          true},
-        {"window", "Kestrane, " + few + " descriptions", ownProgram,
-         {probe, "kestrane", programIn(fixture.fewDescriptions)}, fixture.emptyDirectory, true},
-        {"crowded", "Kestrane, " + few + " descriptions, from 2,000 files", ownProgram,
-         {probe, "kestrane", programIn(fixture.fewDescriptions)}, fixture.crowdedDirectory, true},
-        {"many", "Kestrane, " + many + " descriptions", ownProgram,
-         {probe, "kestrane", programIn(fixture.manyDescriptions)}, fixture.emptyDirectory, true},
-        {"fuses", "kestrane-cli fuses ATtiny85, " + few + " descriptions", cli,
-         {"fuses", "ATtiny85", "--dir", fixture.fewDescriptions}, fixture.emptyDirectory, false},
-        {"fusesMany", "kestrane-cli fuses ATtiny85, " + many + " descriptions", cli,
-         {"fuses", "ATtiny85", "--dir", fixture.manyDescriptions}, fixture.emptyDirectory, false},
+        {"window",
+         "Kestrane, " + few + " descriptions",
+         ownProgram,
+         {probe, "kestrane", programIn(fixture.fewDescriptions)},
+         fixture.emptyDirectory,
+         true},
+        {"crowded",
+         "Kestrane, " + few + " descriptions, from 2,000 files",
+         ownProgram,
+         {probe, "kestrane", programIn(fixture.fewDescriptions)},
+         fixture.crowdedDirectory,
+         true},
+        {"many",
+         "Kestrane, " + many + " descriptions",
+         ownProgram,
+         {probe, "kestrane", programIn(fixture.manyDescriptions)},
+         fixture.emptyDirectory,
+         true},
+        {"fuses",
+         "kestrane-cli fuses ATtiny85, " + few + " descriptions",
+         cli,
+         {"fuses", "ATtiny85", "--dir", fixture.fewDescriptions},
+         fixture.emptyDirectory,
+         false},
+        {"fusesMany",
+         "kestrane-cli fuses ATtiny85, " + many + " descriptions",
+         cli,
+         {"fuses", "ATtiny85", "--dir", fixture.manyDescriptions},
+         fixture.emptyDirectory,
+         false},
         {"help", "kestrane-cli --help", cli, {"--help"}, fixture.emptyDirectory, false},
     };
     const QString avrdude = QStandardPaths::findExecutable(QStringLiteral("avrdude"));
     if (avrdude.isEmpty())
         return cases;
     if (avrdudeHasDryRun(avrdude))
-        cases.push_back({"avrdude", "avrdude -c dryrun, reading three fuses", avrdude,
-                         {"-qq", "-c", "dryrun", "-p", "attiny85", "-U", "lfuse:r:-:h", "-U", "hfuse:r:-:h", "-U",
-                          "efuse:r:-:h"},
-                         fixture.emptyDirectory, false});
+        cases.push_back(
+            {"avrdude",
+             "avrdude -c dryrun, reading three fuses",
+             avrdude,
+             {"-qq", "-c", "dryrun", "-p", "attiny85", "-U", "lfuse:r:-:h", "-U", "hfuse:r:-:h", "-U", "efuse:r:-:h"},
+             fixture.emptyDirectory,
+             false});
     else
-        cases.push_back({"avrdudePart", "avrdude -p attiny85/S (prints the part)", avrdude, {"-p", "attiny85/S"},
-                         fixture.emptyDirectory, false});
+        cases.push_back({"avrdudePart",
+                         "avrdude -p attiny85/S (prints the part)",
+                         avrdude,
+                         {"-p", "attiny85/S"},
+                         fixture.emptyDirectory,
+                         false});
     return cases;
 }
 
@@ -185,7 +214,7 @@ Samples runRounds(const std::vector<Case>& cases, int rounds)
     Samples samples;
     std::vector<std::size_t> order(cases.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::mt19937 shuffler(1);   // the same orders in every run
+    std::mt19937 shuffler(1); // the same orders in every run
     for (int round = 0; round < rounds; ++round) {
         // Each round runs the cases in another order, so that no case always runs first or after the
         // same one: a command run just after a window, whose exit still occupies the machine, is slower.
@@ -200,12 +229,19 @@ Samples runRounds(const std::vector<Case>& cases, int rounds)
 
 void printCases(const std::vector<Case>& cases, const Samples& samples)
 {
-    std::printf("%-52s %24s %20s %20s %s\n", "case", "first idle frame / exit", "its main thread CPU",
-                "CPU until settled", "MIME db");
+    std::printf("%-52s %24s %20s %20s %s\n",
+                "case",
+                "first idle frame / exit",
+                "its main thread CPU",
+                "CPU until settled",
+                "MIME db");
     for (const Case& c : cases) {
         const auto& s = samples.at(c.key);
         const auto wall = field(s, &Sample::wallMs);
-        std::printf("%-52s %8.1f [%6.1f-%6.1f] ", qPrintable(c.label), median(wall), quantile(wall, 0.25),
+        std::printf("%-52s %8.1f [%6.1f-%6.1f] ",
+                    qPrintable(c.label),
+                    median(wall),
+                    quantile(wall, 0.25),
                     quantile(wall, 0.75));
         if (!c.window) {
             std::printf("\n");
@@ -214,9 +250,15 @@ void printCases(const std::vector<Case>& cases, const Samples& samples)
         const auto frameCpu = field(s, &Sample::frameCpuMs);
         const auto cpu = field(s, &Sample::cpuMs);
         const auto loadedMime = std::count_if(s.begin(), s.end(), [](const Sample& x) { return x.mime; });
-        std::printf("%6.1f [%5.1f-%5.1f] %6.1f [%5.1f-%5.1f] %td/%zu runs\n", median(frameCpu),
-                    quantile(frameCpu, 0.25), quantile(frameCpu, 0.75), median(cpu), quantile(cpu, 0.25),
-                    quantile(cpu, 0.75), loadedMime, s.size());
+        std::printf("%6.1f [%5.1f-%5.1f] %6.1f [%5.1f-%5.1f] %td/%zu runs\n",
+                    median(frameCpu),
+                    quantile(frameCpu, 0.25),
+                    quantile(frameCpu, 0.75),
+                    median(cpu),
+                    quantile(cpu, 0.25),
+                    quantile(cpu, 0.75),
+                    loadedMime,
+                    s.size());
     }
 }
 
@@ -237,9 +279,15 @@ void printRatios(const std::vector<Case>& cases, const Samples& samples)
         {"Kestrane / Qt window with menu bar and text, main thread CPU", "window", "menu", &Sample::frameCpuMs, ""},
         {"Kestrane / empty Qt window, first idle frame", "window", "bare", &Sample::wallMs, ""},
         {"Kestrane / empty Qt window, main thread CPU", "window", "bare", &Sample::frameCpuMs, ""},
-        {"from 2,000 files / from an empty directory, first idle frame", "crowded", "window", &Sample::wallMs,
+        {"from 2,000 files / from an empty directory, first idle frame",
+         "crowded",
+         "window",
+         &Sample::wallMs,
          "<= 1.1"},
-        {"from 2,000 files / from an empty directory, CPU until settled", "crowded", "window", &Sample::cpuMs,
+        {"from 2,000 files / from an empty directory, CPU until settled",
+         "crowded",
+         "window",
+         &Sample::cpuMs,
          "<= 1.1"},
         {"many / few descriptions, window, first idle frame", "many", "window", &Sample::wallMs, "<= 1.5"},
         {"many / few descriptions, kestrane-cli fuses", "fusesMany", "fuses", &Sample::wallMs, "<= 1.5"},
@@ -277,7 +325,10 @@ int writeStartupFixture(const QString& ownProgram, const QString& dir)
     if (!QDir().mkpath(dir))
         throw std::runtime_error("Cannot create directory " + dir.toStdString());
     for (const Case& c : startupCases(ownProgram, fixtureIn(QFileInfo(dir).absoluteFilePath())))
-        std::printf("%s\n  cd %s && %s %s\n", qPrintable(c.label), qPrintable(c.workingDirectory),
-                    qPrintable(c.program), qPrintable(c.arguments.join(QLatin1Char(' '))));
+        std::printf("%s\n  cd %s && %s %s\n",
+                    qPrintable(c.label),
+                    qPrintable(c.workingDirectory),
+                    qPrintable(c.program),
+                    qPrintable(c.arguments.join(QLatin1Char(' '))));
     return 0;
 }

@@ -82,8 +82,8 @@ void fillCrowdedDirectory(const QString& dir)
 {
     const char* const suffixes[] = {".c", ".h", ".o", ".d", ".lst", ".hex", ".elf", ".map", ""};
     for (int i = 0; i < CrowdedFileCount; ++i) {
-        const QString name = QStringLiteral("file%1").arg(i, 4, 10, QLatin1Char('0'))
-                             + QLatin1String(suffixes[i % std::size(suffixes)]);
+        const QString name =
+            QStringLiteral("file%1").arg(i, 4, 10, QLatin1Char('0')) + QLatin1String(suffixes[i % std::size(suffixes)]);
         writeFile(QDir(dir).filePath(name), QByteArrayLiteral("/* generated */\nint value = 42;\n"));
     }
 }

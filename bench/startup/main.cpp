@@ -17,7 +17,9 @@ int usage(const char* program)
                  "usage: %s [--rounds N]      run every case N times (30), interleaved, and report\n"
                  "       %s --fixture DIR     make the cases' directories in DIR and print their commands\n"
                  "       %s probe bare | probe text | probe menu | probe kestrane PROGRAM_FILE\n",
-                 program, program, program);
+                 program,
+                 program,
+                 program);
     return 2;
 }
 

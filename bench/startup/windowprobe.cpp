@@ -24,8 +24,7 @@ namespace {
 
 std::int64_t nanosecondsNow()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -71,6 +70,7 @@ public:
             }
         });
     }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -136,8 +136,11 @@ private:
 
 void report(std::int64_t frameAt, std::int64_t frameCpu, std::int64_t settledCpu)
 {
-    std::printf("frame=%lld framecpu=%lld cpu=%lld mime=%d\n", static_cast<long long>(frameAt),
-                static_cast<long long>(frameCpu), static_cast<long long>(settledCpu), mimeDatabaseLoaded() ? 1 : 0);
+    std::printf("frame=%lld framecpu=%lld cpu=%lld mime=%d\n",
+                static_cast<long long>(frameAt),
+                static_cast<long long>(frameCpu),
+                static_cast<long long>(settledCpu),
+                mimeDatabaseLoaded() ? 1 : 0);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ inline QString programDir(int count, const QString& realName = QStringLiteral("A
             throw std::runtime_error("cannot write a description");
         file.close();
         for (int i = 1; i < count; ++i) {
-            const QByteArray name = dir->filePath(QStringLiteral("Chip%1.Dat").arg(i, 5, 10, QLatin1Char('0'))).toLocal8Bit();
+            const QByteArray name =
+                dir->filePath(QStringLiteral("Chip%1.Dat").arg(i, 5, 10, QLatin1Char('0'))).toLocal8Bit();
             if (::link(small.constData(), name.constData()) != 0)
                 throw std::runtime_error("cannot link " + name.toStdString());
         }

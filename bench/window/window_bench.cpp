@@ -112,8 +112,13 @@ void BM_CliFuses(benchmark::State& state)
     }
     state.counters["median_ms"] = median(times) / 1000;
 }
-BENCHMARK(BM_CliFuses)->Args({157, 0})->Args({15700, 0})->Args({157, 1})->Args({15700, 1})
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliFuses)
+    ->Args({157, 0})
+    ->Args({15700, 0})
+    ->Args({157, 1})
+    ->Args({15700, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One click by Enter in the ATtiny26's fuse list (214 options), the handler alone timed.
 // Argument 0: a clock source value, which only swaps "( )" and "(*)" texts; 1: RSTDISBL, whose
@@ -146,7 +151,7 @@ void BM_FuseClick(benchmark::State& state)
         QApplication::sendEvent(fuseBox, &enter);
         times.push_back(microsecondsSince(start));
         state.SetIterationTime(times.back() / 1e6);
-        QApplication::processEvents();   // the repaint, as between two clicks of a user
+        QApplication::processEvents(); // the repaint, as between two clicks of a user
     }
     if (!ui.errors.isEmpty())
         state.SkipWithError(ui.errors.first().toStdString().c_str());

@@ -27,7 +27,8 @@ The description files carry version information.</p>
 <p><b>Kestrane 2004.0.1</b><br>
 Added this About screen, a link to updated software and cosmetic changes.</p>
 <p>Written by the Kestrane developers.</p>
-)").arg(QLatin1String(kestrane::Version.data(), kestrane::Version.size()));
+)")
+        .arg(QLatin1String(kestrane::Version.data(), kestrane::Version.size()));
 }
 
 } // namespace

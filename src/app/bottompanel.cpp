@@ -23,8 +23,8 @@ BottomPanel::BottomPanel(QWidget* parent)
     underlined.setUnderline(true);
     SiteLabel->setFont(underlined);
     SiteLabel->setCursor(Qt::PointingHandCursor);
-    BitBtn1 = named(new QPushButton(sharedIcon(QStyle::SP_FileIcon), QStringLiteral("Create Makefile"), this),
-                    "BitBtn1");
+    BitBtn1 =
+        named(new QPushButton(sharedIcon(QStyle::SP_FileIcon), QStringLiteral("Create Makefile"), this), "BitBtn1");
     BitBtn3 = named(new QPushButton(sharedIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save MakeFile"), this),
                     "BitBtn3");
     const auto withKey = [](QPushButton* button, QKeyCombination key, const QString& hint) {

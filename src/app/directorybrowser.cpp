@@ -38,8 +38,9 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     // tree reads the directory only if the browser is still there when it is first shown.
     setCurrent(QDir::currentPath());
     // Mouse and keyboard alike move the current item; the browser follows it.
-    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { follow(current); });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        follow(current);
+    });
     // The model reads directories in the background and sorts their rows a moment after they came
     // in, moving them under the view: a directory scrolled into view while the way to it fills in
     // can end up out of it. After a move made here, each such change is followed by another

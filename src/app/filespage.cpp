@@ -43,7 +43,7 @@ QLayout* FilesPage::firstColumn()
     OptimizeBox = fixedList("OptimizeBox", kestrane::OptimizeChoices, this);
     MicroBox = named(new SingleChoiceList(this), "MicroBox");
     MicroBox->setToolTip(QStringLiteral("The Processor to compile for"));
-    MicroBox->setUniformItemSizes(true);   // thousands of entries lay out at once
+    MicroBox->setUniformItemSizes(true); // thousands of entries lay out at once
     DatVersion = named(new QPlainTextEdit(QStringLiteral("DatVersion"), this), "DatVersion");
     DatVersion->setReadOnly(true);
     DatVersion->setToolTip(QStringLiteral("Processor .dat file version"));
@@ -66,12 +66,12 @@ QLayout* FilesPage::secondColumn()
 {
     CStdBox = fixedList("CStdBox", kestrane::CStandardChoices, this);
     Target = named(new TargetEdit(this), "Target");
-    Target->setToolTip(QStringLiteral(
-        "The Main C file.\n"
-        "Its name is the makefile's TARGET: the program is built as name.elf and name.hex,\n"
-        "which \"make program\" writes to the chip. It is compiled even when C Files doesn't list it.\n"
-        "Its directory is where Save MakeFile offers to save the makefile.\n"
-        "Double-click, or press F4, to choose it."));
+    Target->setToolTip(
+        QStringLiteral("The Main C file.\n"
+                       "Its name is the makefile's TARGET: the program is built as name.elf and name.hex,\n"
+                       "which \"make program\" writes to the chip. It is compiled even when C Files doesn't list it.\n"
+                       "Its directory is where Save MakeFile offers to save the makefile.\n"
+                       "Double-click, or press F4, to choose it."));
     CCodeBox = named(new QListWidget(this), "CCodeBox");
     CCodeBox->setToolTip(QStringLiteral("C files to include in the build"));
     AddCBut = pictureButton("AddCBut", QStyle::SP_FileDialogNewFolder, QStringLiteral("Add C file"), this);

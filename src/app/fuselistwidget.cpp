@@ -120,7 +120,7 @@ void FuseListWidget::moveOntoShownLine()
     int row = from;
     while (row < count() && !isShown(row))
         ++row;
-    if (row == count()) {   // none below: the nearest above
+    if (row == count()) { // none below: the nearest above
         row = std::min(from, count() - 1);
         while (row >= 0 && !isShown(row))
             --row;
@@ -137,13 +137,12 @@ bool FuseListWidget::moveToChosenValue(int direction)
     const int current = currentRow();
     int target = -1;
     if (direction > 0) {
-        const auto next = std::find_if(chosen.begin(), chosen.end(),
-                                       [&](int line) { return line > current && isShown(line); });
+        const auto next =
+            std::find_if(chosen.begin(), chosen.end(), [&](int line) { return line > current && isShown(line); });
         target = next == chosen.end() ? -1 : *next;
     } else {
-        const auto previous = std::find_if(chosen.rbegin(), chosen.rend(), [&](int line) {
-            return (current < 0 || line < current) && isShown(line);
-        });
+        const auto previous = std::find_if(
+            chosen.rbegin(), chosen.rend(), [&](int line) { return (current < 0 || line < current) && isShown(line); });
         target = previous == chosen.rend() ? -1 : *previous;
     }
     if (target < 0)

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace kestrane { class FusePicker; }
+namespace kestrane {
+class FusePicker;
+}
 
 // The fuse list, FuseBox: the picker's lines in a fixed-width font, as descriptions lay their
 // texts out in 68 columns. A new list is shown in place: the lines that stay keep their items,
@@ -48,7 +50,7 @@ private:
     bool isShown(int row) const;
 
     const kestrane::FusePicker* picker_ = nullptr;
-    std::vector<std::string> lines_;   // the texts of the rows, as the picker gave them
-    std::vector<bool> hidden_;         // the rows hidden by the filter
+    std::vector<std::string> lines_; // the texts of the rows, as the picker gave them
+    std::vector<bool> hidden_;       // the rows hidden by the filter
     kestrane::FuseFilter filter_;
 };

@@ -132,7 +132,7 @@ void TForm1::connectHandlers()
     connect(bottom_->BitBtn1, &QPushButton::clicked, this, run(&TForm1::BitBtn1Click));
     connect(bottom_->BitBtn3, &QPushButton::clicked, this, run(&TForm1::BitBtn3Click));
     bottom_->SiteLabel->installEventFilter(this);
-    programmer_->FuseBox->installEventFilter(this);   // Enter or Space clicks the line the keyboard is on
+    programmer_->FuseBox->installEventFilter(this); // Enter or Space clicks the line the keyboard is on
 
     connectHandler(menu_->New1, &TForm1::New1Click);
     connectHandler(menu_->Load1, &TForm1::Load1Click);
@@ -297,9 +297,11 @@ void TForm1::replaceUnloadedSettings()
     const std::string settings = state_.files.settingsFile();
     const QString path = QString::fromStdString(settings);
     if (QFileInfo::exists(path)
-        && !ui_.askYesNo(this, QStringLiteral("Kestrane did not load the settings in %1 when it started, so this "
-                                              "window does not show them.\n\nReplace that file with what the "
-                                              "window shows now?").arg(QDir::toNativeSeparators(path))))
+        && !ui_.askYesNo(this,
+                         QStringLiteral("Kestrane did not load the settings in %1 when it started, so this "
+                                        "window does not show them.\n\nReplace that file with what the "
+                                        "window shows now?")
+                             .arg(QDir::toNativeSeparators(path))))
         return;
     kestrane::replaceSettingsFile(settings, projectFromControls(), placementOf(*this));
 }

@@ -21,7 +21,9 @@ class RecentProjectsMenu;
 class TAboutForm;
 struct MainMenu;
 
-namespace kestrane { struct Project; }
+namespace kestrane {
+struct Project;
+}
 
 // The main window. Its controls hold the project; every command is one of its event handlers,
 // each run through guard(), which shows the error box when it throws. The pages build the

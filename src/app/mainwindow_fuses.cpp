@@ -63,7 +63,7 @@ void TForm1::ShowFuses()
 
 void TForm1::FuseBoxClick()
 {
-    state_.fuses.click(programmer_->FuseBox->currentRow());   // the line clicked, or the keyboard's line
+    state_.fuses.click(programmer_->FuseBox->currentRow()); // the line clicked, or the keyboard's line
     ShowFuses();
 }
 

@@ -42,8 +42,8 @@ void TForm1::BitBtn3Click()
         return;
     const QString chosen = SaveDialog1.fileName;
     if (QFileInfo::exists(chosen)
-        && !ui_.askYesNo(this, QStringLiteral("The file %1 already exists. Replace it?")
-                                   .arg(QDir::toNativeSeparators(chosen))))
+        && !ui_.askYesNo(
+            this, QStringLiteral("The file %1 already exists. Replace it?").arg(QDir::toNativeSeparators(chosen))))
         return;
     kestrane::saveMakefile(chosen.toStdString(), makefile_->makefileLines());
 }

@@ -22,14 +22,38 @@ enum PortPosition { Lpt1, Lpt2, Lpt3, Lpt4, Com1, Com2, Com3, Com4 };
 
 } // namespace
 
-void TForm1::Lpt11Click() { programmer_->PortBox->setCurrentIndex(Lpt1); }
-void TForm1::Lpt21Click() { programmer_->PortBox->setCurrentIndex(Lpt2); }
-void TForm1::Lpt41Click() { programmer_->PortBox->setCurrentIndex(Lpt3); }
-void TForm1::Lpt42Click() { programmer_->PortBox->setCurrentIndex(Lpt4); }
-void TForm1::Comm11Click() { programmer_->PortBox->setCurrentIndex(Com1); }
-void TForm1::Comm21Click() { programmer_->PortBox->setCurrentIndex(Com2); }
-void TForm1::Comm31Click() { programmer_->PortBox->setCurrentIndex(Com3); }
-void TForm1::Comm41Click() { programmer_->PortBox->setCurrentIndex(Com4); }
+void TForm1::Lpt11Click()
+{
+    programmer_->PortBox->setCurrentIndex(Lpt1);
+}
+void TForm1::Lpt21Click()
+{
+    programmer_->PortBox->setCurrentIndex(Lpt2);
+}
+void TForm1::Lpt41Click()
+{
+    programmer_->PortBox->setCurrentIndex(Lpt3);
+}
+void TForm1::Lpt42Click()
+{
+    programmer_->PortBox->setCurrentIndex(Lpt4);
+}
+void TForm1::Comm11Click()
+{
+    programmer_->PortBox->setCurrentIndex(Com1);
+}
+void TForm1::Comm21Click()
+{
+    programmer_->PortBox->setCurrentIndex(Com2);
+}
+void TForm1::Comm31Click()
+{
+    programmer_->PortBox->setCurrentIndex(Com3);
+}
+void TForm1::Comm41Click()
+{
+    programmer_->PortBox->setCurrentIndex(Com4);
+}
 
 void TForm1::BitBtn2Click()
 {
@@ -52,8 +76,8 @@ void TForm1::openOnDesktop(const QString& pathOrAddress)
 {
     if (ui_.openWithShell(pathOrAddress))
         return;
-    const QString shown = pathOrAddress.contains(QStringLiteral("://")) ? pathOrAddress
-                                                                          : QDir::toNativeSeparators(pathOrAddress);
+    const QString shown =
+        pathOrAddress.contains(QStringLiteral("://")) ? pathOrAddress : QDir::toNativeSeparators(pathOrAddress);
     throw std::runtime_error("Cannot open " + shown.toStdString()
                              + ": the desktop has no program to open it (on Linux, xdg-open from xdg-utils)");
 }

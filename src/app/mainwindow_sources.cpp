@@ -12,13 +12,31 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-void TForm1::AddCButClick() { AddCFile(); }
-void TForm1::AddAsmButClick() { AddAsmFile(); }
-void TForm1::DelCButClick() { DelCFile(); }
-void TForm1::DelAsmButClick() { DelAsmFile(); }
+void TForm1::AddCButClick()
+{
+    AddCFile();
+}
+void TForm1::AddAsmButClick()
+{
+    AddAsmFile();
+}
+void TForm1::DelCButClick()
+{
+    DelCFile();
+}
+void TForm1::DelAsmButClick()
+{
+    DelAsmFile();
+}
 
-void TForm1::AddCFile() { addSourceFile(OpenDialog1, files_->CCodeBox, kestrane::cListEntry); }
-void TForm1::AddAsmFile() { addSourceFile(OpenDialog2, files_->ACodeBox, kestrane::asmListEntry); }
+void TForm1::AddCFile()
+{
+    addSourceFile(OpenDialog1, files_->CCodeBox, kestrane::cListEntry);
+}
+void TForm1::AddAsmFile()
+{
+    addSourceFile(OpenDialog2, files_->ACodeBox, kestrane::asmListEntry);
+}
 
 // The dialog opens in the main file's directory, else where the last source came from; even a
 // cancelled add selects the last entry.
@@ -34,9 +52,18 @@ void TForm1::addSourceFile(FileDialog& dialog, QListWidget* list, std::string (*
     selectLast(list);
 }
 
-void TForm1::DelCFile() { removeSelected(files_->CCodeBox); }
-void TForm1::DelAsmFile() { removeSelected(files_->ACodeBox); }
-void TForm1::SpeedButton5Click() { removeSelected(files_->EDirBox); }
+void TForm1::DelCFile()
+{
+    removeSelected(files_->CCodeBox);
+}
+void TForm1::DelAsmFile()
+{
+    removeSelected(files_->ACodeBox);
+}
+void TForm1::SpeedButton5Click()
+{
+    removeSelected(files_->EDirBox);
+}
 
 void TForm1::SpeedButton2Click()
 {

@@ -14,7 +14,7 @@ MakefilePage::MakefilePage(QWidget* parent)
     setObjectName(QStringLiteral("MakefilePage"));
     MakeEdit = named(new QPlainTextEdit(this), "MakeEdit");
     MakeEdit->setReadOnly(true);
-    MakeEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));   // a makefile's columns line up
+    MakeEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); // a makefile's columns line up
     MakeEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     MakeEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MakeEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

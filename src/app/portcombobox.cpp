@@ -24,7 +24,7 @@ QStringList serialPortsPresent()
         ports << info.systemLocation();
 #endif
     }
-    QCollator numbersInOrder;   // ttyUSB2 before ttyUSB10
+    QCollator numbersInOrder; // ttyUSB2 before ttyUSB10
     numbersInOrder.setNumericMode(true);
     std::sort(ports.begin(), ports.end(), numbersInOrder);
     ports.removeDuplicates();
@@ -39,7 +39,7 @@ PortComboBox::PortComboBox(QWidget* parent)
     for (const std::string_view entry : kestrane::PortChoices)
         addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
     setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);   // a typed port is the project's, not a new entry
+    setInsertPolicy(QComboBox::NoInsert); // a typed port is the project's, not a new entry
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     setCurrentIndex(-1);

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int IdRole = Qt::UserRole;
-constexpr int EntryRole = Qt::UserRole + 1;   // the entry's text without a mark
+constexpr int EntryRole = Qt::UserRole + 1; // the entry's text without a mark
 constexpr int ExtraEntry = static_cast<int>(kestrane::Programmers.size());
 
 QString utf8(std::string_view text)
@@ -93,8 +93,9 @@ void ProgrammerComboBox::showMark(int index)
     }
     setItemText(index, text);
     setItemData(index, notes.isEmpty() ? QVariant() : QVariant(notes.join(QLatin1Char('\n'))), Qt::ToolTipRole);
-    setItemData(index, unknown || index == ExtraEntry ? QVariant(palette().color(QPalette::Disabled, QPalette::Text))
-                                                      : QVariant(),
+    setItemData(index,
+                unknown || index == ExtraEntry ? QVariant(palette().color(QPalette::Disabled, QPalette::Text))
+                                               : QVariant(),
                 Qt::ForegroundRole);
 }
 

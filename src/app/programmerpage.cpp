@@ -39,11 +39,15 @@ struct RowNames {
 RowNames rowNames(kestrane::FuseByteIndex byte)
 {
     switch (byte) {
-    case kestrane::FuseHigh: return {"HighFuse", "HighFuseHex", "HighFuseBin", "WrHFuse"};
-    case kestrane::FuseLow: return {"LowFuse", "LowFuseHex", "LowFuseBin", "WrLFuse"};
-    case kestrane::FuseExt: return {"ExtFuse", "ExtFuseHex", "ExtFuseBin", "WrEFuse"};
+    case kestrane::FuseHigh:
+        return {"HighFuse", "HighFuseHex", "HighFuseBin", "WrHFuse"};
+    case kestrane::FuseLow:
+        return {"LowFuse", "LowFuseHex", "LowFuseBin", "WrLFuse"};
+    case kestrane::FuseExt:
+        return {"ExtFuse", "ExtFuseHex", "ExtFuseBin", "WrEFuse"};
     case kestrane::FuseBoot:
-    case kestrane::FuseSpare: break;
+    case kestrane::FuseSpare:
+        break;
     }
     return {"BootFuse", "BootFuseHex", "BootFuseBin", "WrBFuse"};
 }
@@ -158,7 +162,8 @@ QWidget* ProgrammerPage::programmerGroup()
     // Notes that show only when they apply.
     AvrdudeHint = named(new QLabel(group), "AvrdudeHint");
     BootloaderNote = named(new QLabel(QStringLiteral("A bootloader cannot write fuses or lock bits: the Write boxes "
-                                                     "below do nothing with this programmer."), group),
+                                                     "below do nothing with this programmer."),
+                                      group),
                            "BootloaderNote");
     for (QLabel* note : {AvrdudeHint, BootloaderNote}) {
         note->setWordWrap(true);
@@ -177,8 +182,8 @@ QLayout* ProgrammerPage::programmerLists(QWidget* group)
 {
     PortBox = named(new PortComboBox(group), "PortBox");
     ProgrammerBox = named(new ProgrammerComboBox(group), "ProgrammerBox");
-    BitBtn2 = named(new QPushButton(sharedIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Diagram"), group),
-                    "BitBtn2");
+    BitBtn2 =
+        named(new QPushButton(sharedIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Diagram"), group), "BitBtn2");
     ProgBaud = named(new QLineEdit(group), "ProgBaud");
     ProgBaud->setToolTip(QStringLiteral("avrdude -b: the speed of the serial line, e.g. 115200 for an Arduino Uno's "
                                         "bootloader or 19200 for Arduino as ISP. Empty: avrdude's default."));
@@ -264,7 +269,7 @@ QLayout* ProgrammerPage::clockRow()
 {
     FactoryBut = named(new QPushButton(QStringLiteral("Factory"), this), "FactoryBut");
     FactoryBut->setToolTip(QStringLiteral("Set the fuse bytes to the vendor's factory values"));
-    FactoryBut->setEnabled(false);   // until a description with factory bytes is shown
+    FactoryBut->setEnabled(false); // until a description with factory bytes is shown
     FCpuEdit = named(new QLineEdit(this), "FCpuEdit");
     FCpuEdit->setToolTip(CpuFrequencyHint);
     // Digits only, so the field can never carry make or shell text; the range is checked on use.
@@ -291,13 +296,14 @@ void ProgrammerPage::markCpuFrequency()
         const std::optional<std::uint32_t> typed = kestrane::typedCpuFrequency(FCpuEdit->text().toStdString());
         if (typed && fuseClock_ && *typed != *fuseClock_)
             problem = QStringLiteral("The fuses select %1 Hz; the makefile gets the %2 Hz typed here.")
-                          .arg(*fuseClock_).arg(*typed);
+                          .arg(*fuseClock_)
+                          .arg(*typed);
     } catch (const std::runtime_error& error) {
         problem = QString::fromStdString(error.what());
     }
     QPalette colours = palette();
     if (!problem.isEmpty())
-        colours.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0x8A));   // a warning amber the text stays readable on
+        colours.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0x8A)); // a warning amber the text stays readable on
     FCpuEdit->setPalette(colours);
     FCpuEdit->setToolTip(problem.isEmpty() ? CpuFrequencyHint : problem);
 }

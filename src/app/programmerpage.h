@@ -20,14 +20,14 @@ class QSplitter;
 namespace kestrane {
 class FusePicker;
 struct AvrdudeProgrammers;
-}
+} // namespace kestrane
 
 // One fuse byte's row: the decimal, hex and binary displays and the "Write" tick.
 struct FuseRow {
-    QLineEdit* decimal = nullptr;   // "HighFuse", "LowFuse", "ExtFuse", "BootFuse"
-    QLineEdit* hex = nullptr;       // the same names followed by "Hex", as avrdude and data sheets write it: "0xE2"
-    QLineEdit* binary = nullptr;    // the same names followed by "Bin"
-    QCheckBox* write = nullptr;     // "WrHFuse", "WrLFuse", "WrEFuse", "WrBFuse"
+    QLineEdit* decimal = nullptr; // "HighFuse", "LowFuse", "ExtFuse", "BootFuse"
+    QLineEdit* hex = nullptr;     // the same names followed by "Hex", as avrdude and data sheets write it: "0xE2"
+    QLineEdit* binary = nullptr;  // the same names followed by "Bin"
+    QCheckBox* write = nullptr;   // "WrHFuse", "WrLFuse", "WrEFuse", "WrBFuse"
 };
 
 // The "Programmer" page: avrdude's port, programmer and switches and the fuse rows with the factory

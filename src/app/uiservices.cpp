@@ -10,8 +10,8 @@ bool DesktopUiServices::runFileDialog(QWidget* parent, FileDialog& dialog)
 {
     QFileDialog box(parent);
     box.setAcceptMode(dialog.kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(QFileDialog::AnyFile);   // the chosen file need not exist
-    box.setNameFilter(dialog.filter);   // shown as the pattern itself, e.g. "*.c"
+    box.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
+    box.setNameFilter(dialog.filter);      // shown as the pattern itself, e.g. "*.c"
     box.setDefaultSuffix(dialog.defaultSuffix);
     // The chosen file need not exist; the window asks before replacing a file where that matters.
     box.setOption(QFileDialog::DontConfirmOverwrite);
@@ -32,8 +32,8 @@ bool DesktopUiServices::openWithShell(const QString& pathOrAddress)
     // An address goes to its handler as it is, anything else is a file. The handler starts on its
     // own: openUrl fails only when there is none to start.
     const QUrl url = pathOrAddress.contains(QStringLiteral("://"))
-        ? QUrl(pathOrAddress)
-        : QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
+                         ? QUrl(pathOrAddress)
+                         : QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath());
     return QDesktopServices::openUrl(url);
 }
 
@@ -44,7 +44,7 @@ void DesktopUiServices::showError(QWidget* parent, const QString& message)
 
 bool DesktopUiServices::askYesNo(QWidget* parent, const QString& question)
 {
-    return QMessageBox::question(parent, QStringLiteral("Kestrane"), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return QMessageBox::question(
+               parent, QStringLiteral("Kestrane"), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }

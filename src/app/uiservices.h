@@ -9,10 +9,10 @@ class QWidget;
 struct FileDialog {
     enum Kind { Open, Save };
     Kind kind = Open;
-    QString filter;            // one pattern, e.g. "*.c"
-    QString initialDirectory;  // empty: wherever the dialog opens by itself
-    QString fileName;          // offered when the dialog opens; the chosen path after it
-    QString defaultSuffix;     // added to a name typed without an extension; empty: none
+    QString filter;           // one pattern, e.g. "*.c"
+    QString initialDirectory; // empty: wherever the dialog opens by itself
+    QString fileName;         // offered when the dialog opens; the chosen path after it
+    QString defaultSuffix;    // added to a name typed without an extension; empty: none
 };
 
 // The window system's dialogs and shell calls, behind a seam so that tests can script them.

@@ -19,7 +19,7 @@ namespace {
 // names (none: every device) and to the values whose tidied caption begins with its text; the
 // first row that applies wins.
 struct ClockFact {
-    const char* devices;   // blank-separated device names
+    const char* devices; // blank-separated device names
     std::string_view captionStart;
     std::uint32_t hz;
 };
@@ -27,7 +27,8 @@ struct ClockFact {
 const ClockFact Facts[] = {
     // The PLL as system clock: its 64 MHz output divided by 4.
     {"ATtiny25 ATtiny45 ATtiny85 ATtiny261 ATtiny261A ATtiny461 ATtiny461A ATtiny861 ATtiny861A ATtiny26",
-     "PLL Clock", 16'000'000},
+     "PLL Clock",
+     16'000'000},
     {"AT90PWM81 AT90PWM161", "PLL/4; PLLin: RC8", 16'000'000},
     // ATtiny15 compatibility mode trims the RC oscillator to 6.4 MHz and runs the system on a
     // quarter of it, as the ATtiny15 did.
@@ -40,7 +41,8 @@ const ClockFact Facts[] = {
     // "Int. RC Osc." without a frequency: the calibrated oscillator, 16 MHz on the radio chips
     // and 8 MHz on every other megaAVR the vendor captions so.
     {"ATmega128RFA1 ATmega64RFR2 ATmega128RFR2 ATmega256RFR2 ATmega644RFR2 ATmega1284RFR2 ATmega2564RFR2",
-     "Int. RC Osc.;", 16'000'000},
+     "Int. RC Osc.;",
+     16'000'000},
     {"", "Int. RC Osc.;", 8'000'000},
 };
 

@@ -32,10 +32,14 @@ struct Option {
 char keyOf(RegisterKind kind)
 {
     switch (kind) {
-    case RegisterKind::Low: return fuseByte(FuseLow).letter;
-    case RegisterKind::High: return fuseByte(FuseHigh).letter;
-    case RegisterKind::Extended: return fuseByte(FuseExt).letter;
-    case RegisterKind::Lock: return fuseByte(FuseBoot).letter;
+    case RegisterKind::Low:
+        return fuseByte(FuseLow).letter;
+    case RegisterKind::High:
+        return fuseByte(FuseHigh).letter;
+    case RegisterKind::Extended:
+        return fuseByte(FuseExt).letter;
+    case RegisterKind::Lock:
+        return fuseByte(FuseBoot).letter;
     }
     return fuseByte(FuseLow).letter;
 }
@@ -43,10 +47,14 @@ char keyOf(RegisterKind kind)
 const char* headerOf(RegisterKind kind)
 {
     switch (kind) {
-    case RegisterKind::Low: return "--- Low fuse byte ---";
-    case RegisterKind::High: return "--- High fuse byte ---";
-    case RegisterKind::Extended: return "--- Extended fuse byte ---";
-    case RegisterKind::Lock: return "--- Lock byte (shown as Boot Fuses) ---";
+    case RegisterKind::Low:
+        return "--- Low fuse byte ---";
+    case RegisterKind::High:
+        return "--- High fuse byte ---";
+    case RegisterKind::Extended:
+        return "--- Extended fuse byte ---";
+    case RegisterKind::Lock:
+        return "--- Lock byte (shown as Boot Fuses) ---";
     }
     return "";
 }
@@ -75,21 +83,24 @@ std::string valueText(unsigned value)
 
 std::string lowerCase(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return text;
 }
 
 std::string sourceName(const DeviceFile& device)
 {
     std::string name = std::filesystem::path(device.path).filename().string();
-    std::replace_if(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
     return name;
 }
 
 class Maker {
 public:
-    explicit Maker(const DeviceFile& device) : device_(device)
+    explicit Maker(const DeviceFile& device)
+        : device_(device)
     {
         for (const FuseRegister& reg : device.registers)
             for (const BitField& field : reg.fields)
@@ -147,7 +158,11 @@ private:
             const bool shared = std::count(captions.begin(), captions.end(), captions[i]) > 1;
             const std::string text =
                 body(field.name, captions[i]) + (shared ? " (value " + valueText(value.value) + ")" : "");
-            options_.push_back({layoutOptionText("(*) ", text, ""), key, bits, {}, {},
+            options_.push_back({layoutOptionText("(*) ", text, ""),
+                                key,
+                                bits,
+                                {},
+                                {},
                                 internalClock(device_.deviceName, field, value).value_or(0)});
             const std::string note = danger(reg, field, field.mask, spread(field.mask, value.value));
             options_.push_back({layoutOptionText("( ) ", text, note), key, {}, bits, bits});
@@ -155,17 +170,21 @@ private:
         // Values the vendor leaves out can still be in the chip: say so when one is.
         const int width = std::popcount(field.mask);
         for (unsigned packed = 0; packed < (1u << width); ++packed) {
-            unsigned bits = 0;   // packed's bits, lowest first, placed on the mask's bits
+            unsigned bits = 0; // packed's bits, lowest first, placed on the mask's bits
             for (int bit = 0, next = 0; bit < 8; ++bit)
                 if (field.mask >> bit & 1)
                     bits |= (packed >> next++ & 1) << bit;
             const unsigned value = bits >> lowestBit(field.mask);
-            const bool listed = std::any_of(field.values.begin(), field.values.end(),
-                                            [value](const FieldValue& v) { return v.value == value; });
+            const bool listed = std::any_of(
+                field.values.begin(), field.values.end(), [value](const FieldValue& v) { return v.value == value; });
             if (!listed)
-                options_.push_back({layoutOptionText("(*) ", field.name + ": value " + valueText(value) +
-                                                                 ", not listed by the vendor", ""),
-                                    key, pattern(field.mask, bits), {}, {}});
+                options_.push_back(
+                    {layoutOptionText(
+                         "(*) ", field.name + ": value " + valueText(value) + ", not listed by the vendor", ""),
+                     key,
+                     pattern(field.mask, bits),
+                     {},
+                     {}});
         }
     }
 
@@ -180,10 +199,18 @@ private:
             const std::string label =
                 single ? field.name : field.name + " bit " + std::to_string(bit - lowestBit(field.mask));
             const std::string text = body(label, field.caption);
-            options_.push_back({layoutOptionText("[on]  ", text, danger(reg, field, mask, mask)), key,
-                                pattern(mask, 0), {}, pattern(mask, mask), 0, single ? clockDivisor(field) : 0});
-            options_.push_back({layoutOptionText("[off] ", text, danger(reg, field, mask, 0)), key,
-                                pattern(mask, mask), {}, pattern(mask, 0)});
+            options_.push_back({layoutOptionText("[on]  ", text, danger(reg, field, mask, mask)),
+                                key,
+                                pattern(mask, 0),
+                                {},
+                                pattern(mask, mask),
+                                0,
+                                single ? clockDivisor(field) : 0});
+            options_.push_back({layoutOptionText("[off] ", text, danger(reg, field, mask, 0)),
+                                key,
+                                pattern(mask, mask),
+                                {},
+                                pattern(mask, 0)});
         }
     }
 
@@ -220,8 +247,8 @@ std::string makeDescription(const DeviceFile& device)
     const std::string source = sourceName(device);
     const std::string version = std::to_string(ConverterVersion);
     std::string out;
-    out += "; Fuse options of the " + device.deviceName + " for Kestrane, made by kestrane-atdf " + version +
-           "\n; from Microchip's device file " + source + " (Apache License 2.0).\n";
+    out += "; Fuse options of the " + device.deviceName + " for Kestrane, made by kestrane-atdf " + version
+           + "\n; from Microchip's device file " + source + " (Apache License 2.0).\n";
     out += "\n[Version]\nx=" + source + ", kestrane-atdf " + version + "\n";
     out += "\n[Micro]\nName=" + lowerCase(device.deviceName) + "\n";
     out += "\n[Factory]\n";

@@ -29,7 +29,7 @@ struct RawModule {
 struct RawDevice {
     std::string name, architecture;
     int deviceCount = 0;
-    std::map<std::string, RawModule> modules;   // only FUSE and LOCKBIT
+    std::map<std::string, RawModule> modules; // only FUSE and LOCKBIT
 };
 
 [[noreturn]] void fail(const std::string& path, const std::string& problem)
@@ -47,8 +47,9 @@ bool isAt(const std::vector<QString>& open, std::initializer_list<const char*> n
 {
     if (open.size() != names.size())
         return false;
-    return std::equal(names.begin(), names.end(), open.begin(),
-                      [](const char* a, const QString& b) { return b == QLatin1StringView(a); });
+    return std::equal(names.begin(), names.end(), open.begin(), [](const char* a, const QString& b) {
+        return b == QLatin1StringView(a);
+    });
 }
 
 // Only the device's name and the fuse and lock modules matter; the rest is passed over (still
@@ -93,7 +94,7 @@ RawDevice readRaw(QIODevice& input, const std::string& path)
 {
     QXmlStreamReader xml(&input);
     RawDevice device;
-    std::vector<QString> open;   // names of the elements enclosing the current one
+    std::vector<QString> open; // names of the elements enclosing the current one
     RawModule* module = nullptr;
     std::vector<RawValue>* group = nullptr;
 
@@ -117,8 +118,9 @@ RawDevice readRaw(QIODevice& input, const std::string& path)
         }
     }
     if (xml.hasError())
-        fail(path, "not well-formed XML: " + xml.errorString().toStdString() + " (line " +
-                       std::to_string(xml.lineNumber()) + ", column " + std::to_string(xml.columnNumber()) + ")");
+        fail(path,
+             "not well-formed XML: " + xml.errorString().toStdString() + " (line " + std::to_string(xml.lineNumber())
+                 + ", column " + std::to_string(xml.columnNumber()) + ")");
     return device;
 }
 
@@ -160,8 +162,9 @@ BitField makeField(const RawField& raw, const RawModule& module, const std::stri
     field.caption = raw.caption;
     const std::string where = "bit field " + registerName + "." + raw.name;
     if (!plainName(raw.name))
-        fail(path, "a bit field of register " + registerName + " has the name \"" + raw.name +
-                       "\", which is not a plain name of letters and digits");
+        fail(path,
+             "a bit field of register " + registerName + " has the name \"" + raw.name
+                 + "\", which is not a plain name of letters and digits");
     field.mask = parseNumber(raw.mask, path, where + " mask");
     if (field.mask == 0 || field.mask > 0xFF)
         fail(path, where + " has the mask " + raw.mask + ", which is not within one byte");
@@ -177,8 +180,8 @@ BitField makeField(const RawField& raw, const RawModule& module, const std::stri
         const unsigned value = parseNumber(rawValue.value, path, where + " value");
         if (value > 0xFF || ((value << shift) & ~field.mask) != 0)
             fail(path, where + " value " + rawValue.value + " does not fit its mask " + raw.mask);
-        const bool repeated = std::any_of(field.values.begin(), field.values.end(),
-                                          [value](const FieldValue& v) { return v.value == value; });
+        const bool repeated = std::any_of(
+            field.values.begin(), field.values.end(), [value](const FieldValue& v) { return v.value == value; });
         if (repeated)
             fail(path, where + " lists the value " + rawValue.value + " twice");
         field.values.push_back({value, rawValue.caption});
@@ -228,24 +231,26 @@ DeviceFile check(const RawDevice& raw, const std::string& path)
         fail(path, raw.name + " has no fuse registers");
     for (const RawRegister& reg : fuses->second.registers) {
         const RegisterKind kind = fuseRegisterKind(reg.name, path);
-        const bool repeated = std::any_of(device.registers.begin(), device.registers.end(),
-                                          [kind](const FuseRegister& r) { return r.kind == kind; });
+        const bool repeated = std::any_of(
+            device.registers.begin(), device.registers.end(), [kind](const FuseRegister& r) { return r.kind == kind; });
         if (repeated)
             fail(path, "fuse register " + reg.name + " appears twice");
         device.registers.push_back(makeRegister(kind, reg, fuses->second, path));
     }
-    const bool hasLow = std::any_of(device.registers.begin(), device.registers.end(),
-                                    [](const FuseRegister& r) { return r.kind == RegisterKind::Low; });
+    const bool hasLow = std::any_of(device.registers.begin(), device.registers.end(), [](const FuseRegister& r) {
+        return r.kind == RegisterKind::Low;
+    });
     if (!hasLow)
         fail(path, raw.name + " has no LOW fuse register");
 
     const auto lock = raw.modules.find("LOCKBIT");
-    if (lock == raw.modules.end() || lock->second.registers.size() != 1 ||
-        lock->second.registers.front().name != "LOCKBIT")
+    if (lock == raw.modules.end() || lock->second.registers.size() != 1
+        || lock->second.registers.front().name != "LOCKBIT")
         fail(path, raw.name + " has no single LOCKBIT register");
     device.registers.push_back(makeRegister(RegisterKind::Lock, lock->second.registers.front(), lock->second, path));
 
-    std::stable_sort(device.registers.begin(), device.registers.end(),
+    std::stable_sort(device.registers.begin(),
+                     device.registers.end(),
                      [](const FuseRegister& a, const FuseRegister& b) { return a.kind < b.kind; });
     return device;
 }

@@ -12,28 +12,28 @@ namespace kestrane::atdf {
 enum class RegisterKind { Low, High, Extended, Lock };
 
 struct FieldValue {
-    unsigned value = 0;        // relative to the field's lowest mask bit
+    unsigned value = 0; // relative to the field's lowest mask bit
     std::string caption;
 };
 
 struct BitField {
     std::string name;
     std::string caption;
-    unsigned mask = 0;         // within the register's 8 bits; need not be contiguous
-    bool enumerated = false;   // the file names a value group for it
-    std::vector<FieldValue> values;   // the group's values, in the file's order
+    unsigned mask = 0;              // within the register's 8 bits; need not be contiguous
+    bool enumerated = false;        // the file names a value group for it
+    std::vector<FieldValue> values; // the group's values, in the file's order
 };
 
 struct FuseRegister {
     RegisterKind kind = RegisterKind::Low;
-    unsigned initialValue = 0xFF;   // the factory value
+    unsigned initialValue = 0xFF; // the factory value
     std::vector<BitField> fields;
 };
 
 struct DeviceFile {
-    std::string path;          // as given, for messages
-    std::string deviceName;    // e.g. "ATmega328P"
-    std::vector<FuseRegister> registers;   // sorted: low, high, extended, lock
+    std::string path;                    // as given, for messages
+    std::string deviceName;              // e.g. "ATmega328P"
+    std::vector<FuseRegister> registers; // sorted: low, high, extended, lock
 };
 
 // Reads and checks a device file. Throws std::runtime_error whose message names the file when

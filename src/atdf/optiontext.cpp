@@ -21,7 +21,9 @@ std::vector<std::string> splitWords(const std::string& text)
 class Pieces {
 public:
     explicit Pieces(const std::string& marker)
-        : indent_(marker.size() >= 2 ? marker.size() - 2 : 0), line_(marker), fresh_(true)
+        : indent_(marker.size() >= 2 ? marker.size() - 2 : 0)
+        , line_(marker)
+        , fresh_(true)
     {
     }
 
@@ -36,7 +38,7 @@ public:
                 fresh_ = false;
                 return;
             }
-            if (fresh_) {   // longer than a whole line: cut it
+            if (fresh_) { // longer than a whole line: cut it
                 const std::size_t room = ListLineWidth - std::min(line_.size(), ListLineWidth);
                 line_ += word.substr(0, room);
                 word.erase(0, room);

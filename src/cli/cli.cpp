@@ -9,17 +9,16 @@ namespace kestrane::cli {
 
 namespace {
 
-const char* const Usage =
-    "Usage: kestrane-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  processors [--dir DIR]     list the processor names, one a line, in the window's order\n"
-    "  fuses PROCESSOR [...]      show the fuse options in effect and the fuse bytes\n"
-    "  makefile PROJECT.Prj [...] write the makefile of a project\n"
-    "  programmers                list the programmers and mark those avrdude does not know\n"
-    "  --version                  print the release\n"
-    "\n"
-    "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";
+const char* const Usage = "Usage: kestrane-cli COMMAND [OPTIONS]\n"
+                          "\n"
+                          "Commands:\n"
+                          "  processors [--dir DIR]     list the processor names, one a line, in the window's order\n"
+                          "  fuses PROCESSOR [...]      show the fuse options in effect and the fuse bytes\n"
+                          "  makefile PROJECT.Prj [...] write the makefile of a project\n"
+                          "  programmers                list the programmers and mark those avrdude does not know\n"
+                          "  --version                  print the release\n"
+                          "\n"
+                          "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";
 
 int runProcessors(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out)
 {

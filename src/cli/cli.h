@@ -28,7 +28,10 @@ int runProgrammers(const std::vector<std::string>& args, std::ostream& out, std:
 class UsageFailure : public std::runtime_error {
 public:
     UsageFailure(const std::string& message, std::string usageText)
-        : std::runtime_error(message), usage(std::move(usageText)) {}
+        : std::runtime_error(message)
+        , usage(std::move(usageText))
+    {
+    }
     std::string usage;
 };
 

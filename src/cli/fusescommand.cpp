@@ -46,7 +46,12 @@ QString optionName(const FuseByte& byte)
 std::string byteLine(const FuseByte& byte, std::uint8_t value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s %d 0x%02X %s", std::string(byte.cliName).c_str(), value, value,
+    std::snprintf(buffer,
+                  sizeof buffer,
+                  "%s %d 0x%02X %s",
+                  std::string(byte.cliName).c_str(),
+                  value,
+                  value,
                   byteToBin(value).c_str());
     return buffer;
 }
@@ -86,15 +91,17 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         "the given bytes, then each click in order (a line number of the list as it stands then, counted from 0),\n"
         "and prints the list lines as the window shows them, the bytes high, low, ext and lock in decimal, hex\n"
         "and binary, and the clock they select."));
-    parser.addPositionalArgument(QStringLiteral("PROCESSOR"), QStringLiteral("Processor name as 'processors' lists it."));
+    parser.addPositionalArgument(QStringLiteral("PROCESSOR"),
+                                 QStringLiteral("Processor name as 'processors' lists it."));
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
     for (const FuseByteIndex index : CliFuseOrder) {
         const QString name = optionName(fuseByte(index));
-        parser.addOption({name, QStringLiteral("Start with this %1 byte (decimal or 0x hex).").arg(name),
-                          QStringLiteral("N")});
+        parser.addOption(
+            {name, QStringLiteral("Start with this %1 byte (decimal or 0x hex).").arg(name), QStringLiteral("N")});
     }
     parser.addOption({QStringLiteral("factory"), QStringLiteral("Start with the description's factory bytes.")});
-    parser.addOption({QStringLiteral("click"), QStringLiteral("Click list line LINE (repeatable)."), QStringLiteral("LINE")});
+    parser.addOption(
+        {QStringLiteral("click"), QStringLiteral("Click list line LINE (repeatable)."), QStringLiteral("LINE")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     if (!parseArguments(parser, "fuses", args, out))
         return Success;

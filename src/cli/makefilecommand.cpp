@@ -32,7 +32,8 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
         "\"Save MakeFile\" would write, to FILE or standard output."));
     parser.addPositionalArgument(QStringLiteral("PROJECT"), QStringLiteral("The project file (.Prj)."));
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("I"), QStringLiteral("Add an include directory after the project's (repeatable)."),
+    parser.addOption({QStringLiteral("I"),
+                      QStringLiteral("Add an include directory after the project's (repeatable)."),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("o"), QStringLiteral("Write the makefile to FILE."), QStringLiteral("FILE")});
     if (!parseArguments(parser, "makefile", args, out))

@@ -30,7 +30,7 @@ std::string_view trimmed(std::string_view text)
         return text;
     const auto first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos)
-        return text.substr(text.size());   // empty, but still pointing into text
+        return text.substr(text.size()); // empty, but still pointing into text
     const auto last = text.find_last_not_of(Blanks);
     return text.substr(first, last - first + 1);
 }
@@ -40,7 +40,10 @@ char folded(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool isQuote(char c) { return c == '"' || c == '\''; }
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
 
 bool isQuoted(std::string_view value)
 {
@@ -57,8 +60,8 @@ std::string_view unquoted(std::string_view value)
 std::string encoded(std::string_view value)
 {
     const bool needsQuotes = !value.empty()
-        && (Blanks.find(value.front()) != std::string_view::npos
-            || Blanks.find(value.back()) != std::string_view::npos || isQuoted(value));
+                             && (Blanks.find(value.front()) != std::string_view::npos
+                                 || Blanks.find(value.back()) != std::string_view::npos || isQuoted(value));
     if (needsQuotes)
         return '"' + std::string(value) + '"';
     return std::string(value);
@@ -72,7 +75,7 @@ bool hasLineBreak(std::string_view text)
 bool foldedEqual(std::string_view a, std::string_view b)
 {
     return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
 }
 
 // FNV-1a over the folded bytes, from a start of this run's own: a file cannot be made whose names
@@ -114,12 +117,19 @@ constexpr NameIndex::Entry entryOf(std::size_t section, std::size_t line)
 {
     return static_cast<NameIndex::Entry>(section) << 32 | line;
 }
-constexpr std::size_t sectionOf(NameIndex::Entry entry) { return static_cast<std::size_t>(entry >> 32); }
-constexpr std::size_t lineOf(NameIndex::Entry entry) { return static_cast<std::size_t>(entry & 0xFFFFFFFFu); }
+constexpr std::size_t sectionOf(NameIndex::Entry entry)
+{
+    return static_cast<std::size_t>(entry >> 32);
+}
+constexpr std::size_t lineOf(NameIndex::Entry entry)
+{
+    return static_cast<std::size_t>(entry & 0xFFFFFFFFu);
+}
 
 } // namespace
 
-IniFile::IniFile(std::string path) : path_(std::move(path))
+IniFile::IniFile(std::string path)
+    : path_(std::move(path))
 {
     std::optional<std::string> text;
     try {
@@ -139,10 +149,10 @@ IniFile IniFile::fromText(std::string_view text, std::string path)
 
 // Where reading the lines stands between one line and the next.
 struct IniFile::ParseState {
-    bool pending = false;        // blank lines not yet placed: a trailer, or lines between lines
+    bool pending = false; // blank lines not yet placed: a trailer, or lines between lines
     std::size_t pendingStart = 0;
     std::size_t pendingEnd = 0;
-    bool repeated = false;       // in a section whose name came before
+    bool repeated = false; // in a section whose name came before
 };
 
 void IniFile::parse(std::string text)
@@ -174,7 +184,7 @@ std::string IniFile::withPlainLineEnds(std::string text)
     crLf_ = firstLineEnd != std::string::npos && firstLineEnd > from && text[firstLineEnd - 1] == '\r';
     std::size_t to = 0;
     std::size_t i = from;
-    if (from == 0)   // nothing moves before the first CR
+    if (from == 0) // nothing moves before the first CR
         i = to = std::min(text.find('\r'), text.size());
     for (; i < text.size(); ++i) {
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
@@ -182,7 +192,7 @@ std::string IniFile::withPlainLineEnds(std::string text)
     }
     text.resize(to);
     if (crLf_ && !text.empty() && text.back() == '\r')
-        text.back() = '\n';   // a CR LF file cut between the two
+        text.back() = '\n'; // a CR LF file cut between the two
     else if (!text.empty() && text.back() != '\n')
         text += '\n';
     return text;
@@ -207,8 +217,8 @@ void IniFile::parseLine(ParseState& state, std::size_t start, std::size_t end)
     } else {
         state.pending = false;
         const auto equals = content.find('=');
-        const bool holdsKey = sections_.size() > 1 && !content.starts_with(';')
-            && equals != std::string_view::npos && !trimmed(content.substr(0, equals)).empty();
+        const bool holdsKey = sections_.size() > 1 && !content.starts_with(';') && equals != std::string_view::npos
+                              && !trimmed(content.substr(0, equals)).empty();
         if (!holdsKey) {
             addRun(current, runStart, end);
         } else {
@@ -239,8 +249,8 @@ void IniFile::parseHeader(ParseState& state, std::string_view name, std::size_t 
         Section section;
         section.header = verbatim(start, end);
         sections_.push_back(std::move(section));
-        sectionIndex_.insert(foldedHash(name), sections_.size() - 1,
-                             [this](NameIndex::Entry entry) { return sectionHash(entry); });
+        sectionIndex_.insert(
+            foldedHash(name), sections_.size() - 1, [this](NameIndex::Entry entry) { return sectionHash(entry); });
     }
     state.pending = false;
 }
@@ -282,13 +292,15 @@ void IniFile::addKeyLine(std::size_t start, std::size_t end, std::string_view ke
         return;
     }
     lines.push_back(line);
-    keyIndex_.insert(foldedHash(key, section), entryOf(section, lines.size() - 1),
-                     [this](NameIndex::Entry entry) { return keyHash(entry); });
+    keyIndex_.insert(foldedHash(key, section), entryOf(section, lines.size() - 1), [this](NameIndex::Entry entry) {
+        return keyHash(entry);
+    });
 }
 
 std::string_view IniFile::textOf(const Line& line) const
 {
-    return line.written ? std::string_view(written_[line.start]) : std::string_view(text_).substr(line.start, line.length);
+    return line.written ? std::string_view(written_[line.start])
+                        : std::string_view(text_).substr(line.start, line.length);
 }
 
 std::string_view IniFile::keyOf(const Line& line) const
@@ -358,8 +370,7 @@ const IniFile::Line* IniFile::findKey(std::string_view section, std::string_view
     return found ? &sections_[*foundSection].lines[lineOf(*found)] : nullptr;
 }
 
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     const Line* line = findKey(section, key);
     return line ? utf8FromStoredText(valueOf(*line)) : std::string(defaultValue);
@@ -444,8 +455,8 @@ std::size_t IniFile::sectionForWriting(std::string_view section)
     fresh.header.start = static_cast<std::uint32_t>(written_.size());
     written_.push_back("[" + std::string(section) + "]");
     sections_.push_back(std::move(fresh));
-    sectionIndex_.insert(foldedHash(section), sections_.size() - 1,
-                         [this](NameIndex::Entry entry) { return sectionHash(entry); });
+    sectionIndex_.insert(
+        foldedHash(section), sections_.size() - 1, [this](NameIndex::Entry entry) { return sectionHash(entry); });
     return sections_.size() - 1;
 }
 
@@ -462,8 +473,9 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         line.start = static_cast<std::uint32_t>(written_.size());
         written_.push_back(std::string(key) + "=" + encoded(value));
         lines.push_back(line);
-        keyIndex_.insert(foldedHash(key, index), entryOf(index, lines.size() - 1),
-                         [this](NameIndex::Entry entry) { return keyHash(entry); });
+        keyIndex_.insert(foldedHash(key, index), entryOf(index, lines.size() - 1), [this](NameIndex::Entry entry) {
+            return keyHash(entry);
+        });
         return;
     }
     Line& line = lines[lineOf(*found)];

@@ -42,8 +42,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // A signed 32-bit decimal; anything else (out of range, not a number, missing) gives the default.
     int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
     // readInteger with 1 or 0 as default; true when not 0.
@@ -81,23 +80,26 @@ private:
     // so that a large file costs a small multiple of its size.
     struct Line {
         enum Kind : unsigned { Absent, Verbatim, Key };
-        std::uint32_t start = 0;           // in text_, or the index in written_
-        std::uint32_t nextCopy = NoLine;   // the next line of the section holding the same key
-        std::uint32_t length : 29 = 0;     // in text_, without the line end of its last line
-        unsigned kind : 2 = Absent;        // a deleted key line is Absent
+        std::uint32_t start = 0;         // in text_, or the index in written_
+        std::uint32_t nextCopy = NoLine; // the next line of the section holding the same key
+        std::uint32_t length : 29 = 0;   // in text_, without the line end of its last line
+        unsigned kind : 2 = Absent;      // a deleted key line is Absent
         unsigned written : 1 = 0;
     };
     static_assert(sizeof(Line) == 12);
-    static constexpr std::size_t MaxTextSize = std::size_t{1} << 29;   // what Line::length holds
+    static constexpr std::size_t MaxTextSize = std::size_t{1} << 29; // what Line::length holds
     struct Section {
-        Line header;               // unused for the leading lines
+        Line header; // unused for the leading lines
         std::vector<Line> lines;
-        Line trailer;              // blank lines at the end, kept behind new keys; also every
-                                   // later section of a name seen before, which no reader reaches
+        Line trailer; // blank lines at the end, kept behind new keys; also every
+                      // later section of a name seen before, which no reader reaches
     };
     struct Unread {};
 
-    IniFile(Unread, std::string path) : path_(std::move(path)) {}
+    IniFile(Unread, std::string path)
+        : path_(std::move(path))
+    {
+    }
     // Lines of text_ from start to end, the line end of the last one.
     static Line verbatim(std::size_t start, std::size_t end);
     struct ParseState;
@@ -124,14 +126,14 @@ private:
     void checkWritable(std::string_view section, std::string_view key, std::string_view value) const;
 
     std::string path_;
-    std::string text_;                    // as read: no byte order mark, each line ended by '\n' alone
-    std::vector<std::string> written_;    // lines the program wrote
-    bool byteOrderMark_ = false;          // written back in front
-    bool crLf_ = false;                   // lines written with CR LF
-    std::deque<Section> sections_;        // sections_[0]: the lines before the first section; a
-                                          // deque, so that growing never holds two copies
-    NameIndex sectionIndex_;              // the first section of each name
-    NameIndex keyIndex_;                  // (section, line) of the first line holding each key
+    std::string text_;                 // as read: no byte order mark, each line ended by '\n' alone
+    std::vector<std::string> written_; // lines the program wrote
+    bool byteOrderMark_ = false;       // written back in front
+    bool crLf_ = false;                // lines written with CR LF
+    std::deque<Section> sections_;     // sections_[0]: the lines before the first section; a
+                                       // deque, so that growing never holds two copies
+    NameIndex sectionIndex_;           // the first section of each name
+    NameIndex keyIndex_;               // (section, line) of the first line holding each key
     // Readers ask for one section's keys in a row: the section found last is remembered.
     mutable std::string lastSectionName_;
     mutable std::size_t lastSection_ = 0;

@@ -76,7 +76,7 @@ private:
             live += entry != Empty && entry != Erased;
         std::size_t size = 16;
         int bits = 4;
-        while (size < (live + 1) * 4) {   // half full at most, so growing stays rare
+        while (size < (live + 1) * 4) { // half full at most, so growing stays rare
             size *= 2;
             ++bits;
         }
@@ -91,7 +91,7 @@ private:
     }
 
     std::vector<Entry> slots_;
-    std::size_t used_ = 0;   // slots not empty, erased ones included
+    std::size_t used_ = 0; // slots not empty, erased ones included
     int shift_ = 64;
 };
 

@@ -16,22 +16,58 @@ SystemCalls* inUse = &realCalls;
 
 } // namespace
 
-int SystemCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int SystemCalls::close(int fd) { return ::close(fd); }
-ssize_t SystemCalls::read(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-ssize_t SystemCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
-int SystemCalls::fsync(int fd) { return ::fsync(fd); }
-int SystemCalls::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
-int SystemCalls::lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
+int SystemCalls::open(const char* path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+int SystemCalls::close(int fd)
+{
+    return ::close(fd);
+}
+ssize_t SystemCalls::read(int fd, void* buffer, std::size_t size)
+{
+    return ::read(fd, buffer, size);
+}
+ssize_t SystemCalls::write(int fd, const void* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+int SystemCalls::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+int SystemCalls::fstat(int fd, struct stat* info)
+{
+    return ::fstat(fd, info);
+}
+int SystemCalls::lstat(const char* path, struct stat* info)
+{
+    return ::lstat(path, info);
+}
 ssize_t SystemCalls::readlink(const char* path, char* buffer, std::size_t size)
 {
     return ::readlink(path, buffer, size);
 }
-int SystemCalls::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int SystemCalls::fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
-int SystemCalls::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
-int SystemCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
-int SystemCalls::unlink(const char* path) { return ::unlink(path); }
+int SystemCalls::fchmod(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
+}
+int SystemCalls::fchown(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+int SystemCalls::ftruncate(int fd, off_t length)
+{
+    return ::ftruncate(fd, length);
+}
+int SystemCalls::rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+int SystemCalls::unlink(const char* path)
+{
+    return ::unlink(path);
+}
 
 int SystemCalls::allocate(int fd, off_t offset, off_t length)
 {
@@ -42,10 +78,20 @@ int SystemCalls::allocate(int fd, off_t offset, off_t length)
     return -1;
 }
 
-SystemCalls& SystemCalls::current() { return *inUse; }
+SystemCalls& SystemCalls::current()
+{
+    return *inUse;
+}
 
-ScopedSystemCalls::ScopedSystemCalls(SystemCalls& calls) : previous_(inUse) { inUse = &calls; }
-ScopedSystemCalls::~ScopedSystemCalls() { inUse = previous_; }
+ScopedSystemCalls::ScopedSystemCalls(SystemCalls& calls)
+    : previous_(inUse)
+{
+    inUse = &calls;
+}
+ScopedSystemCalls::~ScopedSystemCalls()
+{
+    inUse = previous_;
+}
 
 bool FailingSystemCalls::fails(SystemCall call)
 {
@@ -77,7 +123,10 @@ ssize_t FailingSystemCalls::write(int fd, const void* data, std::size_t size)
 {
     return fails(SystemCall::Write) ? -1 : below_.write(fd, data, size);
 }
-int FailingSystemCalls::fsync(int fd) { return fails(SystemCall::Fsync) ? -1 : below_.fsync(fd); }
+int FailingSystemCalls::fsync(int fd)
+{
+    return fails(SystemCall::Fsync) ? -1 : below_.fsync(fd);
+}
 int FailingSystemCalls::fstat(int fd, struct stat* info)
 {
     return fails(SystemCall::Fstat) ? -1 : below_.fstat(fd, info);

@@ -46,15 +46,34 @@ private:
     SystemCalls* previous_;
 };
 
-enum class SystemCall { Open, Close, Read, Write, Fsync, Fstat, Lstat, Readlink, Fchmod, Fchown, Allocate, Ftruncate,
-                        Rename, Unlink };
+enum class SystemCall {
+    Open,
+    Close,
+    Read,
+    Write,
+    Fsync,
+    Fstat,
+    Lstat,
+    Readlink,
+    Fchmod,
+    Fchown,
+    Allocate,
+    Ftruncate,
+    Rename,
+    Unlink
+};
 
 // The calls in use when it was made (or those given), except that the nth call (counting from 1)
 // of one kind fails with the given errno; 0 fails none. Stacked, several kinds fail.
 class FailingSystemCalls : public SystemCalls {
 public:
     FailingSystemCalls(SystemCall call, int nth, int error, SystemCalls& below = SystemCalls::current())
-        : call_(call), nth_(nth), error_(error), below_(below) {}
+        : call_(call)
+        , nth_(nth)
+        , error_(error)
+        , below_(below)
+    {
+    }
 
     // How many calls of the failing kind were made, the failed one included.
     int calls() const { return count_; }

@@ -78,7 +78,10 @@ std::string directoryOf(const std::string& path)
 // A descriptor that is closed on every way out.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
     ~Descriptor()
     {
         if (fd_ >= 0)
@@ -103,9 +106,9 @@ private:
 };
 
 struct Resolved {
-    std::string path;      // with every symbolic link at its end followed
-    int error = 0;         // errno of the look that ended the walk; ENOENT when nothing is there
-    struct stat info {};   // what is at path, when error is 0
+    std::string path;    // with every symbolic link at its end followed
+    int error = 0;       // errno of the look that ended the walk; ENOENT when nothing is there
+    struct stat info {}; // what is at path, when error is 0
 };
 
 Resolved followLinks(const std::string& path)
@@ -153,7 +156,7 @@ int writeAll(int fd, std::string_view data)
                 continue;
             return errno;
         }
-        if (written == 0)   // a regular file that takes nothing more
+        if (written == 0) // a regular file that takes nothing more
             return ENOSPC;
         data.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -172,8 +175,8 @@ Descriptor createBeside(const std::string& target, mode_t mode, std::string& cre
         for (int i = 0; i < 8; ++i)
             candidate += Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof Letters - 1))];
         candidate += ".new";
-        const int fd = SystemCalls::current().open(candidate.c_str(),
-                                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd =
+            SystemCalls::current().open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             created = fd >= 0 ? candidate : std::string();
             return Descriptor(fd);
@@ -257,7 +260,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t li
     struct stat info {};
     if (!fd.isOpen() || system.fstat(fd.get(), &info) != 0)
         failReading(path, systemReason(errno));
-    checkReadable(path, info, limit);   // it may have been swapped meanwhile
+    checkReadable(path, info, limit); // it may have been swapped meanwhile
 
     // Read into a buffer of the size reported (plus the line end a parser may add), then on in
     // small pieces: the file may have grown meanwhile, or report no size at all.

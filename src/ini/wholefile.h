@@ -16,7 +16,11 @@ constexpr std::size_t MaxReadableFileSize = std::size_t{16} << 20;
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& message, std::string path, std::string reason)
-        : std::runtime_error(message), path_(std::move(path)), reason_(std::move(reason)) {}
+        : std::runtime_error(message)
+        , path_(std::move(path))
+        , reason_(std::move(reason))
+    {
+    }
 
     const std::string& path() const { return path_; }
     // The system's reason ("No space left on device") or ours ("it is a directory").

@@ -51,11 +51,15 @@ struct FuseLine {
 FuseLine fuseLine(FuseByteIndex byte)
 {
     switch (byte) {
-    case FuseLow: return {"# Write the Low fuse", "AVRDUDE_FLAGS"};
-    case FuseHigh: return {"# Write the High fuse", "AVRDUDE_FLAGS"};
-    case FuseExt: return {"# Write the Extended fuse", "AVRDUDE_FLAGS"};
+    case FuseLow:
+        return {"# Write the Low fuse", "AVRDUDE_FLAGS"};
+    case FuseHigh:
+        return {"# Write the High fuse", "AVRDUDE_FLAGS"};
+    case FuseExt:
+        return {"# Write the Extended fuse", "AVRDUDE_FLAGS"};
     case FuseBoot:
-    case FuseSpare: break;
+    case FuseSpare:
+        break;
     }
     // The template has always named the lock byte's line so.
     return {"# Write the Extended fuse", "AVRDUDE_WRITE_LOCK"};
@@ -64,7 +68,10 @@ FuseLine fuseLine(FuseByteIndex byte)
 // The makefile being built and the position where the next line goes in.
 class MakefileText {
 public:
-    explicit MakefileText(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    explicit MakefileText(std::vector<std::string> lines)
+        : lines_(std::move(lines))
+    {
+    }
 
     // Moves the insertion point to the last line beginning with the key; to 0 when none does.
     void findLine(std::string_view key)
@@ -201,9 +208,9 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
     for (const FuseByteIndex byte : MakefileFuseOrder) {
         const FuseLine line = fuseLine(byte);
         text.addLine(line.comment);
-        text.addOption(s.writeFuses[byte] && !bootloader, std::string(line.variable) + " += -U "
-                                                              + std::string(fuseByte(byte).memory) + ":w:"
-                                                              + std::to_string(s.fuses[byte]) + ":m");
+        text.addOption(s.writeFuses[byte] && !bootloader,
+                       std::string(line.variable) + " += -U " + std::string(fuseByte(byte).memory)
+                           + ":w:" + std::to_string(s.fuses[byte]) + ":m");
         text.addLine(" ");
     }
 }

@@ -14,18 +14,18 @@ namespace kestrane {
 // of drop-down lists are the selected entry's text, empty when nothing is selected.
 struct MakefileSettings {
     std::string microName{UnnamedProcessor};
-    std::string format;        // "ihex", "srec", "binary"
-    std::string target;        // main C file as the Target edit holds it
-    std::string cStandard;     // "gnu99", ...
-    std::string optimize;      // "s", "0", ...
-    std::uint32_t cpuFrequency = DefaultCpuFrequency;   // F_CPU in Hz
+    std::string format;                               // "ihex", "srec", "binary"
+    std::string target;                               // main C file as the Target edit holds it
+    std::string cStandard;                            // "gnu99", ...
+    std::string optimize;                             // "s", "0", ...
+    std::uint32_t cpuFrequency = DefaultCpuFrequency; // F_CPU in Hz
     std::vector<std::string> includeDirs;
-    std::vector<std::string> cFiles;     // list entries, whose suffix the makefile gives back
+    std::vector<std::string> cFiles; // list entries, whose suffix the makefile gives back
     std::vector<std::string> asmFiles;
-    std::string programmer;    // avrdude's id
+    std::string programmer; // avrdude's id
     std::string port;
-    std::string baud;          // avrdude -b, digits; empty: no -b
-    std::string bitClock;      // avrdude -B, a number with an optional unit; empty: no -B
+    std::string baud;     // avrdude -b, digits; empty: no -b
+    std::string bitClock; // avrdude -B, a number with an optional unit; empty: no -B
     bool disableAutoVerify = false;
     bool writeFlash = false;
     bool writeEeprom = false;
@@ -33,7 +33,7 @@ struct MakefileSettings {
     bool runAfterProgramming = false;
     bool enableCycleCounter = false;
     FuseBytes fuses{255, 255, 255, 255, 255};
-    FuseWriteFlags writeFuses{};   // indexed by FuseByteIndex
+    FuseWriteFlags writeFuses{}; // indexed by FuseByteIndex
 };
 
 // The makefile for the settings: the template with its key lines filled in, the source lists

@@ -75,7 +75,7 @@ bool isPlain(char c, std::string_view extraCharacters)
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-        || PlainPunctuation.find(c) != std::string_view::npos || extraCharacters.find(c) != std::string_view::npos;
+           || PlainPunctuation.find(c) != std::string_view::npos || extraCharacters.find(c) != std::string_view::npos;
 }
 
 } // namespace

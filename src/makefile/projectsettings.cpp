@@ -43,8 +43,8 @@ std::vector<std::string> compiledCFiles(const Project& project)
     if (target.empty() || project.targetDirectory.empty())
         return files;
     const std::string mainFile = target + ".c";
-    const bool listed = std::any_of(files.begin(), files.end(),
-                                    [&](const std::string& entry) { return cSourceFile(entry) == mainFile; });
+    const bool listed = std::any_of(
+        files.begin(), files.end(), [&](const std::string& entry) { return cSourceFile(entry) == mainFile; });
     const QDir targetDirectory(QString::fromStdString(project.targetDirectory));
     if (!listed && QFileInfo(targetDirectory.filePath(QString::fromStdString(mainFile))).isFile())
         files.insert(files.begin(), mainFile);

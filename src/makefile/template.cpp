@@ -19,7 +19,7 @@ std::vector<std::string> splitTemplate()
         if (end == std::string_view::npos)
             end = text.size();
         std::string line(text.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r')   // a checkout that turned line ends into CR LF
+        if (!line.empty() && line.back() == '\r') // a checkout that turned line ends into CR LF
             line.pop_back();
         if (const std::size_t at = line.find(HomePagePlaceholder); at != std::string::npos)
             line.replace(at, HomePagePlaceholder.size(), kestrane::HomePageAddress);

@@ -50,7 +50,7 @@ void setDescription(TFuseRecord& record, std::string_view text)
 bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 // One key of an option's section read into the option; a key no option has changes nothing.

@@ -23,7 +23,7 @@ struct ProcessorDescription {
     std::string version = "Old dat file. Get update.";
     std::string microName{UnnamedProcessor};
     FuseStream options;
-    std::optional<FuseBytes> factory;   // the vendor's values, from [Factory] when the file has it
+    std::optional<FuseBytes> factory; // the vendor's values, from [Factory] when the file has it
 };
 
 ProcessorDescription readDescription(const IniFile& ini);

@@ -21,12 +21,12 @@ constexpr int NamedFuseByteCount = 4;
 
 struct FuseByte {
     FuseByteIndex index;
-    char letter;                   // description keys "FuseH", "NFuseH", "ClickFuseH" and [Factory] "FuseH"
-    std::string_view memory;       // avrdude's memory name, as in "-U hfuse:w:217:m"
-    std::string_view caption;      // the row caption on the window's Programmer page
-    std::string_view projectKey;   // [Fuses] key of the value in a project file
-    std::string_view writeKey;     // [Fuses] key of its "Write" tick in a project file
-    std::string_view cliName;      // kestrane-cli option and output name
+    char letter;                 // description keys "FuseH", "NFuseH", "ClickFuseH" and [Factory] "FuseH"
+    std::string_view memory;     // avrdude's memory name, as in "-U hfuse:w:217:m"
+    std::string_view caption;    // the row caption on the window's Programmer page
+    std::string_view projectKey; // [Fuses] key of the value in a project file
+    std::string_view writeKey;   // [Fuses] key of its "Write" tick in a project file
+    std::string_view cliName;    // kestrane-cli option and output name
 };
 
 // Row i describes byte i.

@@ -33,7 +33,10 @@ FuseFilter::FuseFilter(std::string_view typed)
 bool FuseFilter::matches(std::string_view optionText) const
 {
     const auto holds = [optionText](const std::string& word) {
-        return std::search(optionText.begin(), optionText.end(), word.begin(), word.end(),
+        return std::search(optionText.begin(),
+                           optionText.end(),
+                           word.begin(),
+                           word.end(),
                            [](char a, char b) { return asciiLower(a) == b; })
                != optionText.end();
     };

@@ -17,7 +17,7 @@ public:
     bool matches(std::string_view optionText) const;
 
 private:
-    std::vector<std::string> words_;   // in lower case
+    std::vector<std::string> words_; // in lower case
 };
 
 } // namespace kestrane

@@ -14,7 +14,7 @@ bool isOptionShown(const TFuseRecord& record, const FuseBytes& fuses);
 // The list of options in effect: its lines, and for every line the record it belongs to.
 struct FuseList {
     std::vector<std::string> lines;
-    std::vector<int> lineMap;   // lineMap[i] = record number of line i; same size as lines
+    std::vector<int> lineMap; // lineMap[i] = record number of line i; same size as lines
 };
 
 // Texts are cut into lines of at most 68 characters, the first prefixed " ", the rest "   ".

@@ -12,15 +12,15 @@ constexpr int MatchAlternatives = 9;
 
 // One fuse option of a processor description. Masks use their low 8 bits only.
 struct TFuseRecord {
-    std::string Description;   // at most 255 characters
+    std::string Description; // at most 255 characters
     std::int32_t MatchCare[MatchAlternatives][FuseByteCount] = {};
     std::int32_t MatchZero[MatchAlternatives][FuseByteCount] = {};
     std::int32_t ExclCare[FuseByteCount] = {};
     std::int32_t ExclZero[FuseByteCount] = {};
     std::int32_t ClickSet[FuseByteCount] = {};
     std::int32_t ClickKeep[FuseByteCount] = {};
-    std::uint32_t Clock = 0;         // Hz of the system clock this option selects; 0: none
-    std::uint32_t ClockDivide = 0;   // what this option divides the system clock by; 0: nothing
+    std::uint32_t Clock = 0;       // Hz of the system clock this option selects; 0: none
+    std::uint32_t ClockDivide = 0; // what this option divides the system clock by; 0: nothing
 };
 
 // The options of the loaded description, record n being section "Fuse n".

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t PatternLength = 8;
 
 struct Masks {
-    std::int32_t first = 0;    // care mask, or set mask of a click
-    std::int32_t second = 0;   // zero mask, or keep mask of a click
+    std::int32_t first = 0;  // care mask, or set mask of a click
+    std::int32_t second = 0; // zero mask, or keep mask of a click
 };
 
 using Pattern = std::array<char, PatternLength>;

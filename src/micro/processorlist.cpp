@@ -50,8 +50,8 @@ public:
         }
         const auto length = static_cast<std::uint32_t>(folded_.size()) - start;
         const std::string_view key = std::string_view(folded_).substr(start, length);
-        slots_.push_back({packedBytes(key, 0), packedBytes(key, 8), start, length,
-                          static_cast<std::uint32_t>(names_.size())});
+        slots_.push_back(
+            {packedBytes(key, 0), packedBytes(key, 8), start, length, static_cast<std::uint32_t>(names_.size())});
         names_.push_back(std::move(name));
     }
 
@@ -76,8 +76,8 @@ public:
 private:
     // Most names differ within their first 16 bytes, so most comparisons are of two numbers.
     struct Slot {
-        std::uint64_t head;   // the key's bytes 0 to 7, packed
-        std::uint64_t next;   // its bytes 8 to 15, packed
+        std::uint64_t head; // the key's bytes 0 to 7, packed
+        std::uint64_t next; // its bytes 8 to 15, packed
         std::uint32_t start;
         std::uint32_t length;
         std::uint32_t name;
@@ -108,8 +108,8 @@ FoundNames descriptionNames(const std::string& dir)
     namespace fs = std::filesystem;
     FoundNames names;
     std::error_code error;
-    fs::directory_iterator entries(fs::path(std::u8string(dir.begin(), dir.end())),
-                                   fs::directory_options::skip_permission_denied, error);
+    fs::directory_iterator entries(
+        fs::path(std::u8string(dir.begin(), dir.end())), fs::directory_options::skip_permission_denied, error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         const std::u8string utf8 = entries->path().filename().u8string();
         std::string name(utf8.begin(), utf8.end());

@@ -7,8 +7,8 @@ namespace kestrane {
 
 // A processor description file found in a directory.
 struct DescriptionFile {
-    std::string processor;   // the file name less its last four characters (".dat" in any case)
-    std::string fileName;    // the name as the directory listing gave it
+    std::string processor; // the file name less its last four characters (".dat" in any case)
+    std::string fileName;  // the name as the directory listing gave it
 };
 
 // The ordinary, non-hidden files of dir whose names end in ".dat" without regard to letter

@@ -8,8 +8,8 @@ namespace kestrane {
 // directory; "Settings.ini" and "History.Lst" are kept there when it is writable (a build tree,
 // a portable copy), and in the user's configuration directory otherwise (an installed program).
 struct AppFiles {
-    std::string appDir;        // program directory, ending in the directory separator
-    std::string stateDir;      // where Settings.ini and History.Lst live, ending in the separator
+    std::string appDir;   // program directory, ending in the directory separator
+    std::string stateDir; // where Settings.ini and History.Lst live, ending in the separator
 
     static AppFiles forProgram(const std::string& programFilePath);
     std::string settingsFile() const { return stateDir + "Settings.ini"; }

@@ -54,7 +54,7 @@ AvrdudeProgrammers askAvrdudeProgrammers(const std::string& program, std::chrono
     answer.status = AvrdudeProgrammers::Status::Failed;
 
     QProcess avrdude;
-    avrdude.setProcessChannelMode(QProcess::MergedChannels);   // the list goes to standard error
+    avrdude.setProcessChannelMode(QProcess::MergedChannels); // the list goes to standard error
     avrdude.start(QString::fromStdString(program), {QStringLiteral("-c"), QStringLiteral("?")});
     if (!avrdude.waitForFinished(static_cast<int>(timeLimit.count()))) {
         const bool started = avrdude.state() != QProcess::NotRunning;

@@ -10,9 +10,9 @@ namespace kestrane {
 // What the installed avrdude says about programmer ids, as `avrdude -c ?` lists them.
 struct AvrdudeProgrammers {
     enum class Status {
-        Listed,         // avrdude answered with its list: ids holds it
-        NotInstalled,   // no avrdude on the PATH
-        Failed,         // it did not answer in time, or not with a list: problem says how
+        Listed,       // avrdude answered with its list: ids holds it
+        NotInstalled, // no avrdude on the PATH
+        Failed,       // it did not answer in time, or not with a list: problem says how
     };
     Status status = Status::NotInstalled;
     std::set<std::string, std::less<>> ids;

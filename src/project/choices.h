@@ -12,8 +12,8 @@ inline constexpr std::array<std::string_view, 4> CStandardChoices{"gnu99", "c99"
 inline constexpr std::array<std::string_view, 3> FormatChoices{"ihex", "srec", "binary"};
 // The ports offered always; "usb" is what avrdude calls any USB programmer. The programmer list
 // is in project/programmers.h.
-inline constexpr std::array<std::string_view, 9> PortChoices{"lpt1", "lpt2", "lpt3", "lpt4", "com1",
-                                                             "com2", "com3", "com4", "usb"};
+inline constexpr std::array<std::string_view, 9> PortChoices{
+    "lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4", "usb"};
 
 // A stored position as a list applies it: -1 selects nothing; a position that names no entry
 // selects the first, as a missing key does.

@@ -9,7 +9,7 @@ struct Project;
 
 // The entry of the processor list that a project selects.
 struct ProcessorChoice {
-    int position = -1;         // -1: nothing selected
+    int position = -1; // -1: nothing selected
     // The project's processor name when the list lacks it; the position is then the one a stored
     // position that names no entry gives.
     std::string missingName;

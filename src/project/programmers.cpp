@@ -6,8 +6,8 @@ namespace kestrane {
 
 const Programmer* findProgrammer(std::string_view id)
 {
-    const auto found = std::find_if(Programmers.begin(), Programmers.end(),
-                                    [id](const Programmer& programmer) { return programmer.id == id; });
+    const auto found = std::find_if(
+        Programmers.begin(), Programmers.end(), [id](const Programmer& programmer) { return programmer.id == id; });
     return found == Programmers.end() ? nullptr : &*found;
 }
 

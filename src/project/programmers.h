@@ -8,9 +8,9 @@ namespace kestrane {
 
 // How a programmer reaches the chip, which decides what it can write and which picture shows its wiring.
 enum class ProgrammerKind {
-    Isp,            // in-system programming through the 6- or 10-pin ISP header
-    Bootloader,     // a serial upload to a bootloader on the chip: flash and EEPROM only
-    ParallelPort,   // a cable on a PC's printer port, from before USB; most are gone from avrdude
+    Isp,          // in-system programming through the 6- or 10-pin ISP header
+    Bootloader,   // a serial upload to a bootloader on the chip: flash and EEPROM only
+    ParallelPort, // a cable on a PC's printer port, from before USB; most are gone from avrdude
 };
 
 // One entry of the programmer list: avrdude's id (what the makefile gets), a short plain

@@ -14,20 +14,34 @@ namespace {
 
 // Where the value of a project key lives in a Project, by the kind of value the key holds.
 // A file without the key reads as what a new Project holds there.
-struct Number { int Project::*member; };                       // a decimal, e.g. a list position
-struct Text { std::string Project::*member; };
-struct Flag { bool Project::*member; };                        // "1" or "0"
-struct WriteTick { FuseByteIndex byte; };                      // Project::writeFuses[byte], as a Flag
-struct FuseValue { FuseByteIndex byte; };                      // Project::fuses[byte]: a Number's low eight bits
-struct List { std::vector<std::string> Project::*member; };    // keys "<key>0" to "<key>255", empty ones skipped
+struct Number {
+    int Project::*member; // a decimal, e.g. a list position
+};
+struct Text {
+    std::string Project::*member;
+};
+struct Flag {
+    bool Project::*member; // "1" or "0"
+};
+struct WriteTick {
+    FuseByteIndex byte; // Project::writeFuses[byte], as a Flag
+};
+struct FuseValue {
+    FuseByteIndex byte; // Project::fuses[byte]: a Number's low eight bits
+};
+struct List {
+    std::vector<std::string> Project::*member; // keys "<key>0" to "<key>255", empty ones skipped
+};
 // A List that a file may lack altogether: with none of its keys it reads as nullopt. An empty
 // list is written as one empty key, so that it reads back as empty rather than as lacking.
-struct OptionalList { std::optional<std::vector<std::string>> Project::*member; };
+struct OptionalList {
+    std::optional<std::vector<std::string>> Project::*member;
+};
 
 // One key of the project file.
 struct ProjectKey {
     std::string_view section;
-    std::string_view key;   // for a List the prefix, e.g. "CCode " for "CCode 0"
+    std::string_view key; // for a List the prefix, e.g. "CCode " for "CCode 0"
     std::variant<Number, Text, Flag, WriteTick, FuseValue, List, OptionalList> field;
 };
 
@@ -114,56 +128,60 @@ void readKey(const IniFile& ini, const ProjectKey& row, Project& p)
 {
     const std::string_view section = row.section;
     const std::string_view key = row.key;
-    std::visit([&](const auto& where) {
-        using Kind = std::decay_t<decltype(where)>;
-        if constexpr (std::is_same_v<Kind, Number>) {
-            p.*where.member = ini.readInteger(section, key, p.*where.member);
-        } else if constexpr (std::is_same_v<Kind, Text>) {
-            p.*where.member = ini.readString(section, key, p.*where.member);
-        } else if constexpr (std::is_same_v<Kind, Flag>) {
-            p.*where.member = ini.readBool(section, key, p.*where.member);
-        } else if constexpr (std::is_same_v<Kind, WriteTick>) {
-            bool& tick = p.writeFuses[where.byte];
-            tick = ini.readBool(section, key, tick);
-        } else if constexpr (std::is_same_v<Kind, FuseValue>) {
-            std::uint8_t& value = p.fuses[where.byte];
-            value = lowEightBits(ini.readInteger(section, key, value));
-        } else if constexpr (std::is_same_v<Kind, List>) {
-            p.*where.member = readList(ini, section, key);
-        } else {
-            if (hasListKey(ini, section, key))
+    std::visit(
+        [&](const auto& where) {
+            using Kind = std::decay_t<decltype(where)>;
+            if constexpr (std::is_same_v<Kind, Number>) {
+                p.*where.member = ini.readInteger(section, key, p.*where.member);
+            } else if constexpr (std::is_same_v<Kind, Text>) {
+                p.*where.member = ini.readString(section, key, p.*where.member);
+            } else if constexpr (std::is_same_v<Kind, Flag>) {
+                p.*where.member = ini.readBool(section, key, p.*where.member);
+            } else if constexpr (std::is_same_v<Kind, WriteTick>) {
+                bool& tick = p.writeFuses[where.byte];
+                tick = ini.readBool(section, key, tick);
+            } else if constexpr (std::is_same_v<Kind, FuseValue>) {
+                std::uint8_t& value = p.fuses[where.byte];
+                value = lowEightBits(ini.readInteger(section, key, value));
+            } else if constexpr (std::is_same_v<Kind, List>) {
                 p.*where.member = readList(ini, section, key);
-            else
-                p.*where.member = std::nullopt;
-        }
-    }, row.field);
+            } else {
+                if (hasListKey(ini, section, key))
+                    p.*where.member = readList(ini, section, key);
+                else
+                    p.*where.member = std::nullopt;
+            }
+        },
+        row.field);
 }
 
 void writeKey(IniFile& ini, const ProjectKey& row, const Project& p)
 {
     const std::string_view section = row.section;
     const std::string_view key = row.key;
-    std::visit([&](const auto& where) {
-        using Kind = std::decay_t<decltype(where)>;
-        if constexpr (std::is_same_v<Kind, Number>) {
-            ini.writeInteger(section, key, p.*where.member);
-        } else if constexpr (std::is_same_v<Kind, Text>) {
-            ini.writeString(section, key, p.*where.member);
-        } else if constexpr (std::is_same_v<Kind, Flag>) {
-            ini.writeBool(section, key, p.*where.member);
-        } else if constexpr (std::is_same_v<Kind, WriteTick>) {
-            ini.writeBool(section, key, p.writeFuses[where.byte]);
-        } else if constexpr (std::is_same_v<Kind, FuseValue>) {
-            ini.writeInteger(section, key, p.fuses[where.byte]);
-        } else if constexpr (std::is_same_v<Kind, List>) {
-            writeList(ini, section, key, p.*where.member);
-        } else {
-            const std::optional<std::vector<std::string>>& entries = p.*where.member;
-            writeList(ini, section, key, entries.value_or(std::vector<std::string>{}));
-            if (entries && entries->empty())
-                ini.writeString(section, listKey(key, 0), "");
-        }
-    }, row.field);
+    std::visit(
+        [&](const auto& where) {
+            using Kind = std::decay_t<decltype(where)>;
+            if constexpr (std::is_same_v<Kind, Number>) {
+                ini.writeInteger(section, key, p.*where.member);
+            } else if constexpr (std::is_same_v<Kind, Text>) {
+                ini.writeString(section, key, p.*where.member);
+            } else if constexpr (std::is_same_v<Kind, Flag>) {
+                ini.writeBool(section, key, p.*where.member);
+            } else if constexpr (std::is_same_v<Kind, WriteTick>) {
+                ini.writeBool(section, key, p.writeFuses[where.byte]);
+            } else if constexpr (std::is_same_v<Kind, FuseValue>) {
+                ini.writeInteger(section, key, p.fuses[where.byte]);
+            } else if constexpr (std::is_same_v<Kind, List>) {
+                writeList(ini, section, key, p.*where.member);
+            } else {
+                const std::optional<std::vector<std::string>>& entries = p.*where.member;
+                writeList(ini, section, key, entries.value_or(std::vector<std::string>{}));
+                if (entries && entries->empty())
+                    ini.writeString(section, listKey(key, 0), "");
+            }
+        },
+        row.field);
 }
 
 } // namespace

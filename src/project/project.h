@@ -23,15 +23,15 @@ struct Project {
     int format = 0;
     int optimize = 0;
     int cStandard = 0;
-    int programmer = 0;            // position in Programmers; see project/programmerchoice.h
-    std::string programmerName;    // avrdude's id; when not empty it wins over the position
-    int port = 0;                  // position in PortChoices
-    std::string portName;          // the port as avrdude takes it; when not empty it wins over the position
+    int programmer = 0;         // position in Programmers; see project/programmerchoice.h
+    std::string programmerName; // avrdude's id; when not empty it wins over the position
+    int port = 0;               // position in PortChoices
+    std::string portName;       // the port as avrdude takes it; when not empty it wins over the position
     std::string target;
     std::string targetDirectory = defaultTargetDirectory();
     // F_CPU in Hz as the user typed it; empty: the clock the fuses select (makefile/cpufrequency.h).
     std::string cpuFrequency;
-    std::vector<std::string> cFiles;     // list entries: names less their suffix (project/sourceentries.h)
+    std::vector<std::string> cFiles; // list entries: names less their suffix (project/sourceentries.h)
     std::vector<std::string> asmFiles;
     // The include directories; nullopt when the file stores none (older files), which leaves the
     // window's list as it is.
@@ -42,9 +42,9 @@ struct Project {
     bool enableCycleCounter = false;
     bool disableAutoVerify = false;
     bool increaseVerbosity = false;
-    std::string baud;              // avrdude -b: digits; empty for avrdude's default
-    std::string bitClock;          // avrdude -B: e.g. "10", "1.5" or "125kHz"; empty for the default
-    FuseWriteFlags writeFuses{};         // indexed by FuseByteIndex
+    std::string baud;            // avrdude -b: digits; empty for avrdude's default
+    std::string bitClock;        // avrdude -B: e.g. "10", "1.5" or "125kHz"; empty for the default
+    FuseWriteFlags writeFuses{}; // indexed by FuseByteIndex
     FuseBytes fuses{255, 255, 255, 255, 255};
 
     bool operator==(const Project&) const = default;

@@ -15,7 +15,10 @@
 
 namespace {
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QFileSystemModel* modelOf(const DirectoryBrowser& browser)
 {
@@ -43,7 +46,10 @@ TEST_F(Browser, StartsInTheWorkingDirectory)
 
 TEST_F(Browser, ReportsAFullPathWithoutTrailingSeparatorExceptAtTheRoot)
 {
-    const struct { QString given; QString reported; } cases[] = {
+    const struct {
+        QString given;
+        QString reported;
+    } cases[] = {
         {at("sub") + QDir::separator(), native(at("sub"))},
         {at("sub"), native(at("sub"))},
         {at("sub/deeper/.."), native(at("sub"))},
@@ -91,8 +97,9 @@ TEST_F(Browser, FollowsTheDirectoryTheUserSelectsInTheTree)
     EXPECT_EQ(tree->currentIndex(), model->index(at("sub"))) << "the tree shows where the browser is";
 
     QStringList reported;
-    QObject::connect(&browser, &DirectoryBrowser::currentDirectoryChanged,
-                     [&reported](const QString& directory) { reported << directory; });
+    QObject::connect(&browser, &DirectoryBrowser::currentDirectoryChanged, [&reported](const QString& directory) {
+        reported << directory;
+    });
     tree->setCurrentIndex(model->index(at("sub/deeper")));
     EXPECT_EQ(browser.currentDirectory(), native(at("sub/deeper")));
     tree->setCurrentIndex(model->index(QDir::rootPath()));
@@ -132,8 +139,8 @@ TEST(BrowserStart, ReadsTheWorkingDirectoryOnlyWhenShownThere)
     QDir::setCurrent(started);
 
     QStringList read;
-    QObject::connect(modelOf(moved), &QFileSystemModel::directoryLoaded,
-                     [&read](const QString& directory) { read << directory; });
+    QObject::connect(
+        modelOf(moved), &QFileSystemModel::directoryLoaded, [&read](const QString& directory) { read << directory; });
     moved.setCurrentDirectory(elsewhere);
     moved.show();
     // The model reads directories one after the other in the order asked.

@@ -47,8 +47,9 @@ protected:
         bool read = false;
         bool unsorted = false;
         QObject watch;
-        QObject::connect(model(), &QFileSystemModel::directoryLoaded, &watch,
-                         [&](const QString& loaded) { read = read || loaded == directory; });
+        QObject::connect(model(), &QFileSystemModel::directoryLoaded, &watch, [&](const QString& loaded) {
+            read = read || loaded == directory;
+        });
         QObject::connect(model(), &QAbstractItemModel::rowsInserted, &watch, [&] { unsorted = true; });
         QObject::connect(model(), &QAbstractItemModel::layoutChanged, &watch, [&] { unsorted = false; });
         act();
@@ -78,8 +79,14 @@ TEST_F(DirectoryTree, ALoadedProjectsFolderEndsUpInViewAndTheUserBrowsesFromTher
     // it: the folder read and sorted does not take the tree back to the project's.
     const QString project = projectIn(Places.back());
     const int centred = tree()->verticalScrollBar()->value();
-    QWheelEvent wheel(QPointF(10, 10), tree()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120 * 3),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 10),
+                      tree()->viewport()->mapToGlobal(QPointF(10, 10)),
+                      QPoint(),
+                      QPoint(0, 120 * 3),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(tree()->viewport(), &wheel);
     const int scrolled = tree()->verticalScrollBar()->value();
     ASSERT_LT(scrolled, centred);

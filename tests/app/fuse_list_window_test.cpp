@@ -15,10 +15,10 @@
 namespace {
 
 // Rows of the ATtiny85's list with every byte 255.
-constexpr int CkselFirst = 3;      // the first SUT_CKSEL option; they run to row 104, two lines each
+constexpr int CkselFirst = 3; // the first SUT_CKSEL option; they run to row 104, two lines each
 constexpr int CkselLast = 104;
-constexpr int CkselChosen = 103;   // "(*) SUT_CKSEL: Ext. Crystal Osc. 8.0- MHz ... 65 ms"
-constexpr int BodFirst = 113;      // "(*) BODLEVEL: Brown-out detection disabled", then 1.8, 2.7, 4.3 V
+constexpr int CkselChosen = 103; // "(*) SUT_CKSEL: Ext. Crystal Osc. 8.0- MHz ... 65 ms"
+constexpr int BodFirst = 113;    // "(*) BODLEVEL: Brown-out detection disabled", then 1.8, 2.7, 4.3 V
 
 class FuseList : public ::testing::Test {
 protected:
@@ -86,14 +86,14 @@ TEST_F(FuseList, FilterShowsTheMatchingOptionsAndClicksHitThem)
 
     typeFilter("cksel int. rc 8 mhz");
     ASSERT_EQ(shownRows(), range(17, 22));
-    clickLine(fuseBox(), 18);   // the second line of "Int. RC Osc. 8 MHz ... 6 CK/14 CK + 0 ms"
+    clickLine(fuseBox(), 18); // the second line of "Int. RC Osc. 8 MHz ... 6 CK/14 CK + 0 ms"
     EXPECT_EQ(byte(kestrane::FuseLow), 0xC2);
     EXPECT_TRUE(line(17).startsWith(" (*) SUT_CKSEL: Int. RC Osc. 8 MHz")) << line(17).toStdString();
     EXPECT_EQ(shownRows(), range(17, 22));
     EXPECT_TRUE(fuseBox()->isRowHidden(CkselChosen));
 
     filter()->setFocus();
-    QTest::keyClick(filter(), Qt::Key_Escape);   // every option again
+    QTest::keyClick(filter(), Qt::Key_Escape); // every option again
     EXPECT_TRUE(filter()->text().isEmpty());
     EXPECT_EQ(shownRows().size(), 125);
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
@@ -115,7 +115,7 @@ TEST_F(FuseList, TypingInTheListFiltersAndDownReturnsToIt)
     EXPECT_EQ(fuseBox()->currentRow(), BodFirst);
     pressInList(Qt::Key_Down);
     pressInList(Qt::Key_Down);
-    pressInList(Qt::Key_Return);   // 2.7 V
+    pressInList(Qt::Key_Return); // 2.7 V
     EXPECT_EQ(byte(kestrane::FuseHigh), 0xFD);
     EXPECT_EQ(fuseBox()->currentRow(), BodFirst + 2);
 }
@@ -130,7 +130,7 @@ TEST_F(FuseList, CtrlArrowsJumpBetweenTheChosenValues)
         visited << fuseBox()->currentRow();
     }
     EXPECT_EQ(visited, QList<int>({1, 2, CkselChosen, 106, 108, 110, 111, 112, BodFirst, 118, 124, 124}));
-    const QRect shown = fuseBox()->visualItemRect(fuseBox()->item(124));   // scrolled into view
+    const QRect shown = fuseBox()->visualItemRect(fuseBox()->item(124)); // scrolled into view
     EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < fuseBox()->viewport()->height());
 
     pressInList(Qt::Key_Up, Qt::ControlModifier);
@@ -140,7 +140,7 @@ TEST_F(FuseList, CtrlArrowsJumpBetweenTheChosenValues)
     pressInList(Qt::Key_Home);
     pressInList(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(fuseBox()->currentRow(), CkselChosen);
-    pressInList(Qt::Key_Down, Qt::ControlModifier);   // nothing further among the lines shown
+    pressInList(Qt::Key_Down, Qt::ControlModifier); // nothing further among the lines shown
     EXPECT_EQ(fuseBox()->currentRow(), CkselChosen);
 }
 

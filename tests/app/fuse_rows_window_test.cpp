@@ -73,15 +73,20 @@ TEST_F(FuseRows, FactoryButtonSetsTheVendorsBytesShownInHexToo)
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(window->state().fuses.bytes(), (kestrane::FuseBytes{223, 98, 255, 255, 255}));
     const std::pair<const char*, const char*> displays[] = {
-        {"HighFuse", "223"}, {"HighFuseHex", "0xDF"}, {"HighFuseBin", "11011111"},
-        {"LowFuse", "98"},   {"LowFuseHex", "0x62"},  {"LowFuseBin", "01100010"},
-        {"ExtFuseHex", "0xFF"}, {"BootFuseHex", "0xFF"},
+        {"HighFuse", "223"},
+        {"HighFuseHex", "0xDF"},
+        {"HighFuseBin", "11011111"},
+        {"LowFuse", "98"},
+        {"LowFuseHex", "0x62"},
+        {"LowFuseBin", "01100010"},
+        {"ExtFuseHex", "0xFF"},
+        {"BootFuseHex", "0xFF"},
     };
     for (const auto& [name, shown] : displays)
         EXPECT_EQ(text(name), shown) << name;
     EXPECT_EQ(line("[on]  CKDIV8"), 2);
 
-    clickLine(control<QListWidget>(*window, "MicroBox"), 1);   // a description without [Factory]
+    clickLine(control<QListWidget>(*window, "MicroBox"), 1); // a description without [Factory]
     EXPECT_FALSE(factory()->isEnabled());
     clickLine(control<QListWidget>(*window, "MicroBox"), 0);
     EXPECT_TRUE(factory()->isEnabled());
@@ -99,7 +104,7 @@ TEST_F(FuseRows, CpuFrequencyFollowsTheFusesUnlessTyped)
 
     clickLine(control<QListWidget>(*window, "FuseBox"), line("( ) Ext. Crystal"));
     EXPECT_EQ(cpuFrequency()->placeholderText(), "8000000, the fuses fix no clock");
-    typeText(cpuFrequency(), "16 MHz");   // only digits go in
+    typeText(cpuFrequency(), "16 MHz"); // only digits go in
     EXPECT_EQ(cpuFrequency()->text(), "16");
     typeText(cpuFrequency(), "000000");
     EXPECT_FALSE(marked()) << "nothing to disagree with";
@@ -116,7 +121,7 @@ TEST_F(FuseRows, TypedValueTheFusesContradictIsMarked)
     EXPECT_EQ(cpuFrequency()->toolTip(), "The fuses select 1000000 Hz; the makefile gets the 8000000 Hz typed here.");
     EXPECT_EQ(makefileLine("F_CPU ="), "F_CPU = 8000000");
 
-    clickLine(control<QListWidget>(*window, "FuseBox"), line("[on]  CKDIV8"));   // now 8 MHz
+    clickLine(control<QListWidget>(*window, "FuseBox"), line("[on]  CKDIV8")); // now 8 MHz
     EXPECT_FALSE(marked());
     EXPECT_EQ(cpuFrequency()->toolTip(), "F_CPU in Hz; empty: the clock the fuses select");
 

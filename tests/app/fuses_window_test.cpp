@@ -26,7 +26,8 @@ QByteArray pickerDescription()
     return "[Version]\nx=Test 1.0\n[Micro]\nName=atmega8\n[FuseCount]\nCount=3\n"
            "[Fuse 0]\nS=Option A\nFuseL=1xxxxxxx,x0xxxxxx\nClickFuseL=01xxxxxx\n"
            "[Fuse 1]\nS=Option B\nFuseL=0xxxxxxx\nClickFuseL=1xxxxxxx\nNFuseH=0xxxxxxx\n"
-           "[Fuse 2]\nS=" + wrappedText.toLatin1() + "\nFuseH=1xxxxxxx\nClickFuseH=0xxxxxxx\n";
+           "[Fuse 2]\nS="
+           + wrappedText.toLatin1() + "\nFuseH=1xxxxxxx\nClickFuseH=0xxxxxxx\n";
 }
 
 class FusePicker : public ::testing::Test {
@@ -42,8 +43,8 @@ protected:
     QStringList displays() const
     {
         QStringList texts;
-        for (const char* name : {"HighFuse", "LowFuse", "BootFuse", "ExtFuse", "HighFuseBin", "LowFuseBin",
-                                 "BootFuseBin", "ExtFuseBin"})
+        for (const char* name :
+             {"HighFuse", "LowFuse", "BootFuse", "ExtFuse", "HighFuseBin", "LowFuseBin", "BootFuseBin", "ExtFuseBin"})
             texts << text(name);
         return texts;
     }
@@ -80,14 +81,14 @@ TEST_F(FusePicker, ClickingLinesChangesBytesListAndDisplays)
     open();
     ASSERT_EQ(fuseBox()->count(), 3);
 
-    clickLine(fuseBox(), 2);   // the second line of the wrapped option
+    clickLine(fuseBox(), 2); // the second line of the wrapped option
     EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 255, 255, 255, 0}));
     EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option A"}));
-    EXPECT_EQ(fuseBox()->currentRow(), 0);   // the clicked line, as far as the shorter list reaches
+    EXPECT_EQ(fuseBox()->currentRow(), 0); // the clicked line, as far as the shorter list reaches
     EXPECT_TRUE(fuseBox()->selectedItems().isEmpty());
     EXPECT_EQ(displays(), QStringList({"127", "255", "255", "255", "01111111", "11111111", "11111111", "11111111"}));
 
-    clickLine(fuseBox(), 0);   // Option A: low byte 127; Option B is excluded by the high byte
+    clickLine(fuseBox(), 0); // Option A: low byte 127; Option B is excluded by the high byte
     EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 127, 255, 255, 0}));
     EXPECT_EQ(fuseBox()->count(), 0);
     EXPECT_EQ(text("LowFuse"), "127");
@@ -124,7 +125,7 @@ TEST_F(FusePicker, ReloadingResetsBytesAndClicksNeverRereadTheFile)
     clickLine(fuseBox(), 0);
     ASSERT_EQ(bytes()[kestrane::FuseLow], 127);
 
-    clickLine(microBox(), 0);   // the same processor again
+    clickLine(microBox(), 0); // the same processor again
     EXPECT_EQ(bytes(), (kestrane::FuseBytes{255, 255, 255, 255, 255}));
 
     QFile::remove(program.path() + "atmega8.dat");
@@ -132,7 +133,7 @@ TEST_F(FusePicker, ReloadingResetsBytesAndClicksNeverRereadTheFile)
     EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
     EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option B", " " + wrappedText.left(68), "   yz"}));
 
-    clickLine(microBox(), 0);   // now the file is gone: every key reads as its default
+    clickLine(microBox(), 0); // now the file is gone: every key reads as its default
     EXPECT_EQ(version(), "Old dat file. Get update.");
     EXPECT_EQ(window->state().fuses.microName(), "no name");
     EXPECT_TRUE(window->state().fuses.options().empty());
@@ -146,8 +147,8 @@ TEST_F(FusePicker, MakefileCarriesTheProcessorAndTheClickedBytes)
     program.write("ATmega8.Dat", pickerDescription());
     open();
     clickLine(microBox(), 1);
-    clickLine(fuseBox(), 2);   // high byte 127
-    clickLine(fuseBox(), 0);   // low byte 127
+    clickLine(fuseBox(), 2); // high byte 127
+    clickLine(fuseBox(), 0); // low byte 127
     control<QCheckBox>(*window, "WrLFuse")->setChecked(true);
     control<QCheckBox>(*window, "WrHFuse")->setChecked(true);
     control<QCheckBox>(*window, "WrEFuse")->setChecked(false);
@@ -156,8 +157,11 @@ TEST_F(FusePicker, MakefileCarriesTheProcessorAndTheClickedBytes)
     press(*window, "BitBtn1");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     const QStringList makefile = control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().split('\n');
-    for (const char* line : {"MCU = atmega8", "AVRDUDE_FLAGS += -U lfuse:w:127:m", "AVRDUDE_FLAGS += -U hfuse:w:127:m",
-                             "#AVRDUDE_FLAGS += -U efuse:w:255:m", "#AVRDUDE_WRITE_LOCK += -U lock:w:255:m"})
+    for (const char* line : {"MCU = atmega8",
+                             "AVRDUDE_FLAGS += -U lfuse:w:127:m",
+                             "AVRDUDE_FLAGS += -U hfuse:w:127:m",
+                             "#AVRDUDE_FLAGS += -U efuse:w:255:m",
+                             "#AVRDUDE_WRITE_LOCK += -U lock:w:255:m"})
         EXPECT_TRUE(makefile.contains(line)) << line;
 }
 
@@ -174,7 +178,7 @@ TEST_F(FusePicker, NoProcessorSelectedIsAnErrorThatChangesNothing)
     chooseMenuEntry(*window, "Load1");
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("No processor is selected")) << ui.errors[0].toStdString();
-    EXPECT_EQ(selectedRows(microBox()), QList<int>{0});   // the list still shows the processor loaded
+    EXPECT_EQ(selectedRows(microBox()), QList<int>{0}); // the list still shows the processor loaded
     EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
     EXPECT_EQ(version(), "Test 1.0");
     EXPECT_EQ(window->state().fuses.options().size(), 3u);
@@ -202,7 +206,7 @@ TEST_F(FusePicker, MouseClicksThroughTheListRebuildIt)
     EXPECT_EQ(linesOf(fuseBox()).first(), " Option B");
     clickLine(fuseBox(), 0);
     EXPECT_EQ(text("LowFuse"), "255");
-    clickLine(fuseBox(), 2);   // the second line of the wrapped option
+    clickLine(fuseBox(), 2); // the second line of the wrapped option
     EXPECT_EQ(text("HighFuse"), "127");
     EXPECT_TRUE(ui.errors.isEmpty());
 }
@@ -213,7 +217,7 @@ TEST_F(FusePicker, EnterClicksTheCurrentLine)
     program.write("ATmega8.Dat", pickerDescription());
     open();
     pressKey(fuseBox(), Qt::Key_Down);
-    pressKey(fuseBox(), Qt::Key_Down);   // onto the wrapped option
+    pressKey(fuseBox(), Qt::Key_Down); // onto the wrapped option
     EXPECT_EQ(text("HighFuse"), "255");
     pressKey(fuseBox(), Qt::Key_Return);
     EXPECT_EQ(text("HighFuse"), "127");
@@ -242,7 +246,7 @@ TEST_F(FusePicker, FocusAloneChoosesNoProcessor)
     program.write("ATmega8.Dat", pickerDescription());
     program.write("ATtiny13.Dat", "[Micro]\nName=attiny13\n");
     open();
-    clickLine(fuseBox(), 0);   // bytes a reload would reset
+    clickLine(fuseBox(), 0); // bytes a reload would reset
     ASSERT_EQ(bytes()[kestrane::FuseLow], 127);
 
     showPageOf(microBox());

@@ -31,31 +31,40 @@ protected:
     void SetUp() override
     {
         // One option, always shown, sets the bytes: high 217, low 228, boot 63, ext 253.
-        program.write("atmega328p.dat", "[Micro]\nName=atmega328p\n[FuseCount]\nCount=1\n[Fuse 0]\nS=Set\n"
-                                        "ClickFuseH=11011001\nClickFuseL=11100100\nClickFuseB=00111111\n"
-                                        "ClickFuseE=11111101\n");
+        program.write("atmega328p.dat",
+                      "[Micro]\nName=atmega328p\n[FuseCount]\nCount=1\n[Fuse 0]\nS=Set\n"
+                      "ClickFuseH=11011001\nClickFuseL=11100100\nClickFuseB=00111111\n"
+                      "ClickFuseE=11111101\n");
         program.write("nameless.dat", "[Version]\nx=1\n");
         window = program.openWindow(ui);
         ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
         for (const char* name : {"FormatBox", "CStdBox", "OptimizeBox", "ProgrammerBox", "PortBox"})
             control<QComboBox>(*window, name)->setCurrentIndex(-1);
-        for (const char* name : {"ProgAVer", "ProgWFlash", "ProgWEEProm", "ProgIVerbos", "ProgNoReset", "ProgECC",
-                                 "WrLFuse", "WrHFuse", "WrEFuse", "WrBFuse"})
+        for (const char* name : {"ProgAVer",
+                                 "ProgWFlash",
+                                 "ProgWEEProm",
+                                 "ProgIVerbos",
+                                 "ProgNoReset",
+                                 "ProgECC",
+                                 "WrLFuse",
+                                 "WrHFuse",
+                                 "WrEFuse",
+                                 "WrBFuse"})
             control<QCheckBox>(*window, name)->setChecked(false);
     }
 
     // A project in the controls, each control with a value of its own.
     void fillControls()
     {
-        control<QComboBox>(*window, "FormatBox")->setCurrentIndex(1);       // srec
-        control<QComboBox>(*window, "CStdBox")->setCurrentIndex(1);         // c99
-        control<QComboBox>(*window, "OptimizeBox")->setCurrentIndex(3);     // 2
+        control<QComboBox>(*window, "FormatBox")->setCurrentIndex(1);   // srec
+        control<QComboBox>(*window, "CStdBox")->setCurrentIndex(1);     // c99
+        control<QComboBox>(*window, "OptimizeBox")->setCurrentIndex(3); // 2
         control<QLineEdit>(*window, "Target")->setText(QStringLiteral("blink"));
         control<QListWidget>(*window, "CCodeBox")->addItems({QStringLiteral("blink"), QStringLiteral("leds")});
         control<QListWidget>(*window, "ACodeBox")->addItems({QStringLiteral("start"), QStringLiteral("Table.S")});
         control<QListWidget>(*window, "EDirBox")->addItem(QStringLiteral("/home/ann/include"));
-        control<QComboBox>(*window, "ProgrammerBox")->setCurrentIndex(11);  // stk500
-        control<QComboBox>(*window, "PortBox")->setCurrentIndex(4);         // com1
+        control<QComboBox>(*window, "ProgrammerBox")->setCurrentIndex(11); // stk500
+        control<QComboBox>(*window, "PortBox")->setCurrentIndex(4);        // com1
         for (const char* name : {"ProgAVer", "ProgWFlash", "ProgNoReset", "WrLFuse", "WrBFuse"})
             control<QCheckBox>(*window, name)->setChecked(true);
         clickLine(control<QListWidget>(*window, "FuseBox"), 0);
@@ -104,7 +113,7 @@ TEST_F(MakefileWindow, CreateFillsMakeEditFromTheControlsAndRepeatsItself)
     expected.pop_back();
     EXPECT_EQ(first.toStdString(), expected);
     EXPECT_EQ(first.split(QLatin1Char('\n')).size(), 583 + 41 + 1 + 1);
-    EXPECT_EQ(pages->currentIndex(), 0);   // the page does not come to the front
+    EXPECT_EQ(pages->currentIndex(), 0); // the page does not come to the front
 
     press(*window, "BitBtn1");
     EXPECT_EQ(makefileText(), first);
@@ -115,21 +124,30 @@ TEST_F(MakefileWindow, CreateRefusesProjectTextThatWouldRun)
     press(*window, "BitBtn1");
     control<QLineEdit>(*window, "Target")->setText(QStringLiteral("blink;rm -rf ~"));
     press(*window, "BitBtn1");
-    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Target C file \"blink;rm -rf ~\" cannot go into a makefile: make "
-                                                    "or the shell would not take \";\" as part of a name.")});
-    EXPECT_TRUE(makefileText().isEmpty());   // no makefile of the project before
+    EXPECT_EQ(ui.errors,
+              QStringList{QStringLiteral("Target C file \"blink;rm -rf ~\" cannot go into a makefile: make "
+                                         "or the shell would not take \";\" as part of a name.")});
+    EXPECT_TRUE(makefileText().isEmpty()); // no makefile of the project before
 }
 
 TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
 {
-    clickLine(control<QListWidget>(*window, "MicroBox"), 1);   // a description without a name
+    clickLine(control<QListWidget>(*window, "MicroBox"), 1); // a description without a name
     for (const char* name : {"FormatBox", "CStdBox", "OptimizeBox", "ProgrammerBox", "PortBox"})
         control<QComboBox>(*window, name)->setCurrentIndex(-1);
     press(*window, "BitBtn1");
     const QStringList lines = makefileText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 583 + 41);
-    for (const char* line : {"MCU = no name", "FORMAT = ", "TARGET = ", "OPT = ", "CSTANDARD = -std=", "SRC =",
-                             "ASRC =", "EXTRAINCDIRS = ", "AVRDUDE_PROGRAMMER = ", "AVRDUDE_PORT = "})
+    for (const char* line : {"MCU = no name",
+                             "FORMAT = ",
+                             "TARGET = ",
+                             "OPT = ",
+                             "CSTANDARD = -std=",
+                             "SRC =",
+                             "ASRC =",
+                             "EXTRAINCDIRS = ",
+                             "AVRDUDE_PROGRAMMER = ",
+                             "AVRDUDE_PORT = "})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
 }
 
@@ -148,7 +166,8 @@ TEST_F(MakefileWindow, SaveWritesWhatMakeEditHoldsWhereTheUserChooses)
               control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory());
     EXPECT_EQ(ui.dialogs[0].filter, QStringLiteral("makefile"));
     kestrane::MakefileSettings settings = filledSettings();
-    settings.includeDirs.push_back("/home/ann/no\xC2\xA0" "break");
+    settings.includeDirs.push_back("/home/ann/no\xC2\xA0"
+                                   "break");
     EXPECT_EQ(readFile(path).toStdString(), joined(kestrane::generateMakefile(settings)));
 }
 
@@ -170,11 +189,11 @@ TEST_F(MakefileWindow, SaveWithAnEmptyViewSaysToCreateTheMakefileFirst)
     press(*window, "BitBtn1");
     ui.answers.clear();
     ui.answer(std::nullopt);
-    doubleClick(control(*window, "Target"));   // choosing the main C file empties the view, even cancelled
+    doubleClick(control(*window, "Target")); // choosing the main C file empties the view, even cancelled
     ui.answer(path);
     press(*window, "BitBtn3");
     EXPECT_EQ(ui.errors, QStringList({firstCreate, firstCreate}));
-    EXPECT_EQ(ui.dialogs.size(), 1u);   // the main C file's
+    EXPECT_EQ(ui.dialogs.size(), 1u); // the main C file's
     EXPECT_EQ(readFile(path), mine);
 }
 
@@ -189,7 +208,7 @@ TEST_F(MakefileWindow, SaveOffersTheMakefileBesideTheMainFile)
     auto* browser = control<DirectoryBrowser>(*window, "DirectoryListBox1");
     browser->setCurrentDirectory(QDir::rootPath());
     press(*window, "BitBtn1");
-    press(*window, "BitBtn3");   // cancelled
+    press(*window, "BitBtn3"); // cancelled
     ASSERT_EQ(ui.dialogs.size(), 2u);
     EXPECT_EQ(ui.dialogs[1].initialDirectory, project);
     EXPECT_EQ(ui.dialogs[1].fileName, project + QStringLiteral("makefile"));
@@ -197,7 +216,7 @@ TEST_F(MakefileWindow, SaveOffersTheMakefileBesideTheMainFile)
     program.write("empty.Prj", "[Settings]\nTargDir=\n");
     ui.answer(program.path() + QStringLiteral("empty.Prj"));
     chooseMenuEntry(*window, "Load1");
-    press(*window, "BitBtn3");   // cancelled
+    press(*window, "BitBtn3"); // cancelled
     EXPECT_EQ(ui.dialogs.back().initialDirectory, browser->currentDirectory());
     EXPECT_EQ(QDir::cleanPath(ui.dialogs.back().fileName), QDir::rootPath() + QStringLiteral("makefile"));
 }
@@ -225,8 +244,8 @@ TEST_F(MakefileWindow, SaveAsksBeforeReplacingAFile)
 TEST_F(MakefileWindow, RefusesABaudRateOrBitClockAvrdudeWouldNotTake)
 {
     fillControls();
-    for (const auto& [field, value, message] :
-         {std::tuple{"ProgBaud", "11520O", "Baud rate \"11520O\""}, std::tuple{"ProgBitClock", "10us", "Bit clock \"10us\""}}) {
+    for (const auto& [field, value, message] : {std::tuple{"ProgBaud", "11520O", "Baud rate \"11520O\""},
+                                                std::tuple{"ProgBitClock", "10us", "Bit clock \"10us\""}}) {
         SCOPED_TRACE(field);
         ui.errors.clear();
         typeInto(control(*window, field), QString::fromLatin1(value));
@@ -250,8 +269,9 @@ TEST_F(MakefileWindow, CancelWritesNothingAndAFailureIsShown)
     const QString missing = program.path() + QStringLiteral("gone/makefile");
     ui.answer(missing);
     press(*window, "BitBtn3");
-    EXPECT_EQ(ui.errors, QStringList{QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(missing)
-                                     + QStringLiteral(": No such file or directory")});
+    EXPECT_EQ(ui.errors,
+              QStringList{QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(missing)
+                          + QStringLiteral(": No such file or directory")});
     EXPECT_FALSE(makefileText().isEmpty());
 }
 

@@ -18,8 +18,9 @@ namespace {
 // bytes are no longer what a load leaves (255).
 QByteArray description(const QByteArray& name)
 {
-    return "[Version]\nx=" + name + " 1.0\n[Micro]\nName=" + name + "\n[FuseCount]\nCount=1\n"
-           "[Fuse 0]\nS=Clear the low byte\nClickFuseL=00000000\n";
+    return "[Version]\nx=" + name + " 1.0\n[Micro]\nName=" + name
+           + "\n[FuseCount]\nCount=1\n"
+             "[Fuse 0]\nS=Clear the low byte\nClickFuseL=00000000\n";
 }
 
 class ProcessorList : public ::testing::Test {
@@ -59,10 +60,10 @@ TEST_F(ProcessorList, ClickOnAnotherProcessorLoadsItOnce)
     clickLine(microBox(), 2);
     EXPECT_EQ(selectedRows(microBox()), QList<int>{2});
     EXPECT_EQ(loaded(), "gamma");
-    EXPECT_EQ(choices->count(), 1);   // the press chose it; the click that ends it is the same choice
+    EXPECT_EQ(choices->count(), 1); // the press chose it; the click that ends it is the same choice
 
     clickFuseOption();
-    clickLine(microBox(), 2);   // the selected one again: a click reloads it, as ever
+    clickLine(microBox(), 2); // the selected one again: a click reloads it, as ever
     EXPECT_EQ(choices->count(), 2);
     EXPECT_EQ(lowByte(), 255);
 }
@@ -122,7 +123,7 @@ TEST_F(ProcessorList, DragFromOneProcessorToAnotherLoadsEachOnTheWay)
     EXPECT_EQ(selectedRows(microBox()), QList<int>{2});
     EXPECT_EQ(loaded(), "gamma");
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "gamma 1.0");
-    EXPECT_EQ(choices->count(), 2);   // beta, then gamma
+    EXPECT_EQ(choices->count(), 2); // beta, then gamma
 }
 
 // A processor whose description can't be read is an error, and the list goes back to the
@@ -131,7 +132,7 @@ TEST_F(ProcessorList, ProcessorThatCannotBeReadLeavesTheLoadedOne)
 {
     QFile huge(program.path() + "zeta.dat");
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(qint64{17} << 20));   // past the limit a description may have
+    ASSERT_TRUE(huge.resize(qint64{17} << 20)); // past the limit a description may have
     huge.close();
     open();
     clickLine(microBox(), 1);

@@ -42,9 +42,19 @@ protected:
 
 TEST_F(ProgrammerWindow, EachPortMenuItemSelectsItsPortAndShowsNoCheckMark)
 {
-    const struct { const char* item; int position; const char* port; } items[] = {
-        {"Lpt11", 0, "lpt1"}, {"Lpt21", 1, "lpt2"}, {"Lpt41", 2, "lpt3"}, {"Lpt42", 3, "lpt4"},
-        {"Comm11", 4, "com1"}, {"Comm21", 5, "com2"}, {"Comm31", 6, "com3"}, {"Comm41", 7, "com4"},
+    const struct {
+        const char* item;
+        int position;
+        const char* port;
+    } items[] = {
+        {"Lpt11", 0, "lpt1"},
+        {"Lpt21", 1, "lpt2"},
+        {"Lpt41", 2, "lpt3"},
+        {"Lpt42", 3, "lpt4"},
+        {"Comm11", 4, "com1"},
+        {"Comm21", 5, "com2"},
+        {"Comm31", 6, "com3"},
+        {"Comm41", 7, "com4"},
     };
     auto* portBox = control<QComboBox>(*window, "PortBox");
     for (const auto& entry : items) {
@@ -61,9 +71,19 @@ TEST_F(ProgrammerWindow, EachPortMenuItemSelectsItsPortAndShowsNoCheckMark)
 
 TEST_F(ProgrammerWindow, DiagramOpensThePictureOfTheProgrammersKind)
 {
-    const struct { const char* programmer; const char* picture; } cases[] = {
-        {"sp12", "SP12.gif"}, {"stk200", "NA.gif"}, {"alf", "NA.gif"}, {"", "NA.gif"}, {"stk500", "ISP.gif"},
-        {"usbasp", "ISP.gif"}, {"linuxspi", "ISP.gif"}, {"arduino", "Bootloader.gif"}, {"urclock", "Bootloader.gif"},
+    const struct {
+        const char* programmer;
+        const char* picture;
+    } cases[] = {
+        {"sp12", "SP12.gif"},
+        {"stk200", "NA.gif"},
+        {"alf", "NA.gif"},
+        {"", "NA.gif"},
+        {"stk500", "ISP.gif"},
+        {"usbasp", "ISP.gif"},
+        {"linuxspi", "ISP.gif"},
+        {"arduino", "Bootloader.gif"},
+        {"urclock", "Bootloader.gif"},
     };
     auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
     for (const auto& c : cases) {
@@ -195,8 +215,8 @@ TEST(ProgrammerChoice, ChosenProgrammerAndTypedPortReachMakeProgram)
     for (const QString& line : commands.split('\n'))
         if (line.startsWith("avrdude "))
             avrdudeLine = line;
-    EXPECT_TRUE(avrdudeLine.contains(" -P /dev/ttyACM3 -c usbasp ")) << commands.toStdString()
-                                                                    << make.readAllStandardError().toStdString();
+    EXPECT_TRUE(avrdudeLine.contains(" -P /dev/ttyACM3 -c usbasp "))
+        << commands.toStdString() << make.readAllStandardError().toStdString();
 }
 
 TEST_F(ProgrammerWindow, ClickOnTheSiteLabelOpensItsAddress)
@@ -213,14 +233,15 @@ TEST_F(ProgrammerWindow, ClickOnTheSiteLabelOpensItsAddress)
 // A desktop that cannot open a thing says so instead of doing nothing, naming what it tried.
 TEST_F(ProgrammerWindow, WhatTheDesktopCannotOpenIsReported)
 {
-    ui.errors.clear();   // the start without a description
+    ui.errors.clear(); // the start without a description
     ui.desktopCanOpen = false;
     press(*window, "BitBtn2");
     click(control(*window, "SiteLabel"));
     const QString noProgram =
         QStringLiteral(": the desktop has no program to open it (on Linux, xdg-open from xdg-utils)");
-    EXPECT_EQ(ui.errors, QStringList({"Cannot open " + program.path() + "NA.gif" + noProgram,
-                                      "Cannot open " + control<QLabel>(*window, "SiteLabel")->text() + noProgram}));
+    EXPECT_EQ(ui.errors,
+              QStringList({"Cannot open " + program.path() + "NA.gif" + noProgram,
+                           "Cannot open " + control<QLabel>(*window, "SiteLabel")->text() + noProgram}));
 
     // A picture that is not there is not handed over at all.
     ui.errors.clear();
@@ -270,9 +291,17 @@ TEST_F(ProgrammerWindow, AboutDialogLooksAsDesigned)
     const QString text = richEdit->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("5 March 2008"))) << text.toStdString();
     qsizetype at = 0;
-    for (const char* part : {"General.", "Kestrane", "AVR-GCC", "The user creates a project and selects the relevant options.",
-                             "The project is saved in a project file.", "This releace.", "Kestrane 2008.05.05",
-                             "Kestrane 2008.04.18", "Kestrane 2004.0.2", "Kestrane 2004.0.1", "Written by"}) {
+    for (const char* part : {"General.",
+                             "Kestrane",
+                             "AVR-GCC",
+                             "The user creates a project and selects the relevant options.",
+                             "The project is saved in a project file.",
+                             "This releace.",
+                             "Kestrane 2008.05.05",
+                             "Kestrane 2008.04.18",
+                             "Kestrane 2004.0.2",
+                             "Kestrane 2004.0.1",
+                             "Written by"}) {
         const qsizetype found = text.indexOf(QString::fromLatin1(part), at);
         EXPECT_GE(found, at) << part << " missing or out of order";
         if (found >= 0)
@@ -289,7 +318,7 @@ TEST(DiagramPictures, AreGifImagesShippedWithTheSources)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.read(6).startsWith("GIF8"));
         const QImage image(path);
-        if (!image.isNull()) {   // when Qt's GIF reader is installed
+        if (!image.isNull()) { // when Qt's GIF reader is installed
             EXPECT_GE(image.width(), 300);
         }
     }

@@ -13,11 +13,12 @@
 namespace {
 
 const QStringList defaults = {
-    "MicroBox=0", "Format=0", "Optimize=0", "CStd=0", "Programmer=0", "Port=0", "Target=", "TargDir=/",
-    "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0", "ProgAVer=0", "ProgIVerbos=0",
-    "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
-    "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=", "ACodeBox=",
-    "ProgrammerName=alf", "PortName=lpt1", "Baud=", "BitClock=", "F_CPU=", "EDirBox="};
+    "MicroBox=0", "Format=0",           "Optimize=0",    "CStd=0",        "Programmer=0",  "Port=0",
+    "Target=",    "TargDir=/",          "ProgWFlash=0",  "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
+    "ProgAVer=0", "ProgIVerbos=0",      "WrLFuse=0",     "WrHFuse=0",     "WrEFuse=0",     "WrBFuse=0",
+    "Fuse 0=255", "Fuse 1=255",         "Fuse 2=255",    "Fuse 3=255",    "Fuse 4=255",    "CCodeBox=",
+    "ACodeBox=",  "ProgrammerName=alf", "PortName=lpt1", "Baud=",         "BitClock=",     "F_CPU=",
+    "EDirBox="};
 
 TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
 {
@@ -38,7 +39,7 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     ui.answer(path("missing.Prj"));
     choose("Load1");
     EXPECT_EQ(ui.dialogs.back().fileName, project) << "the open dialog offers the file saved";
-    QStringList defaultsKeepingIncludeDirs = defaults;   // a file without IncDir keys leaves the list alone
+    QStringList defaultsKeepingIncludeDirs = defaults; // a file without IncDir keys leaves the list alone
     defaultsKeepingIncludeDirs.last() = "EDirBox=" + includeDirs.join('|');
     EXPECT_EQ(projectState(*window), defaultsKeepingIncludeDirs);
 
@@ -53,7 +54,8 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     EXPECT_EQ(control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory(),
               QDir::toNativeSeparators(program.dir.path()));
     const QByteArray file = readFile(project);
-    for (const QByteArray& line : {QByteArray("MicroBox=1\nMicroName=beta\n"), QByteArray("\nF_CPU=16000000\n"),
+    for (const QByteArray& line : {QByteArray("MicroBox=1\nMicroName=beta\n"),
+                                   QByteArray("\nF_CPU=16000000\n"),
                                    "\nIncDir 0=" + includeDirs.first().toUtf8() + "\n"})
         EXPECT_TRUE(file.contains(line)) << line.toStdString() << " not in\n" << file.toStdString();
 
@@ -65,7 +67,7 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
 TEST_F(ProjectWindow, SaveAsksForANameOnlyUntilThereIsOne)
 {
     open();
-    choose("Save1");   // cancelled
+    choose("Save1"); // cancelled
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].kind, FileDialog::Save);
     EXPECT_EQ(ui.dialogs[0].filter, "*.Prj");
@@ -96,8 +98,8 @@ TEST_F(ProjectWindow, SaveAsksForANameOnlyUntilThereIsOne)
 TEST_F(ProjectWindow, OpenDialogOffersNoFileBeforeOneIsNamed)
 {
     open();
-    choose("Save1");   // cancelled
-    choose("Load1");   // cancelled
+    choose("Save1"); // cancelled
+    choose("Load1"); // cancelled
     ASSERT_EQ(ui.dialogs.size(), 2u);
     EXPECT_TRUE(ui.dialogs[1].fileName.isEmpty());
 }
@@ -125,7 +127,8 @@ TEST_F(ProjectWindow, ProgrammerAndPortByNameAndByPosition)
     choose("Load1");
     ASSERT_EQ(programmerBox->count(), 34);
     EXPECT_EQ(programmerBox->currentIndex(), 33);
-    EXPECT_TRUE(programmerBox->currentText().startsWith("avrftdi \u2014 ")) << programmerBox->currentText().toStdString();
+    EXPECT_TRUE(programmerBox->currentText().startsWith("avrftdi \u2014 "))
+        << programmerBox->currentText().toStdString();
     EXPECT_TRUE(programmerBox->itemData(33, Qt::ToolTipRole).toString().startsWith("Not in Kestrane's list"));
     EXPECT_EQ(portBox->currentText(), "usb");
     choose("Save1");
@@ -160,7 +163,7 @@ TEST_F(ProjectWindow, NoProcessorSelectedEndsTheLoadAtTheDescription)
     ui.answer(path("none.Prj"));
     choose("Load1");
     EXPECT_EQ(ui.errors.size(), 1);
-    EXPECT_EQ(selectedRows(control<QListWidget>(*window, "MicroBox")), QList<int>{0});   // still the one loaded
+    EXPECT_EQ(selectedRows(control<QListWidget>(*window, "MicroBox")), QList<int>{0}); // still the one loaded
     EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 0);
 }
 
@@ -169,8 +172,9 @@ TEST_F(ProjectWindow, NoProcessorSelectedEndsTheLoadAtTheDescription)
 // makefile and the next save agree.
 TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
 {
-    program.write("gone.Prj", "[Settings]\nFormat=2\nTarget=main\nTargDir=/no/such/dir/\nCCode 0=uart\n"
-                              "[Fuses]\n1=7\n");
+    program.write("gone.Prj",
+                  "[Settings]\nFormat=2\nTarget=main\nTargDir=/no/such/dir/\nCCode 0=uart\n"
+                  "[Fuses]\n1=7\n");
     open();
     const QStringList historyBefore = historyCaptions(*window);
     auto* browser = control<DirectoryBrowser>(*window, "DirectoryListBox1");
@@ -230,8 +234,9 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
     control<QLineEdit>(*window, "Target")->setText("new");
     EXPECT_FALSE(choose("Save1"));
     EXPECT_TRUE(window->isWindowModified()) << "what failed to save is still unsaved";
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj"))
-                                     + ": the file is read-only"});
+    EXPECT_EQ(
+        ui.errors,
+        QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj")) + ": the file is read-only"});
     EXPECT_EQ(readFile(path("locked.Prj")), previous);
     EXPECT_EQ(pastProjects(*window), history);
     EXPECT_EQ(window->state().projectFileName, path("locked.Prj").toStdString());
@@ -259,17 +264,19 @@ TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
         choose("SaveAs1");
     }
     EXPECT_EQ(historyCaptions(*window),
-              QStringList({"0) " + path("d.Prj"), "1) " + path("c.Prj"), "2) " + path("b.Prj"),
-                           "3) " + path("a.Prj"), "4) ", "5) "}));
+              QStringList({"0) " + path("d.Prj"),
+                           "1) " + path("c.Prj"),
+                           "2) " + path("b.Prj"),
+                           "3) " + path("a.Prj"),
+                           "4) ",
+                           "5) "}));
 
     ui.answer(path("b.Prj"));
     choose("Load1");
-    EXPECT_EQ(pastProjects(*window),
-              QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
+    EXPECT_EQ(pastProjects(*window), QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
 
-    choose("Save1");   // already in front: nothing moves
-    EXPECT_EQ(pastProjects(*window),
-              QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
+    choose("Save1"); // already in front: nothing moves
+    EXPECT_EQ(pastProjects(*window), QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
     // The entries keep positions 4 to 9, in front of the separator and "&Quit".
     const QList<QAction*> actions = control<QMenu>(*window, "Project1")->actions();
     ASSERT_EQ(actions.size(), 12);
@@ -314,9 +321,21 @@ TEST_F(ProjectWindow, TitleNamesTheProjectAndMarksEveryUnsavedChange)
         {"switch", [&] { click(control(*window, "ProgWEEProm")); }},
         {"fuse write tick", [&] { click(control(*window, "WrHFuse")); }},
         {"typing the main file", [&] { QTest::keyClicks(target, "x"); }},
-        {"the main file's directory", [&] { ui.answer(elsewhere + target->text() + ".c"); doubleClick(target); }},
-        {"C file", [&] { ui.answer(QStringLiteral("/src/uart.c")); press(*window, "AddCBut"); }},
-        {"assembler file", [&] { ui.answer(QStringLiteral("/src/isr.s")); press(*window, "AddAsmBut"); }},
+        {"the main file's directory",
+         [&] {
+             ui.answer(elsewhere + target->text() + ".c");
+             doubleClick(target);
+         }},
+        {"C file",
+         [&] {
+             ui.answer(QStringLiteral("/src/uart.c"));
+             press(*window, "AddCBut");
+         }},
+        {"assembler file",
+         [&] {
+             ui.answer(QStringLiteral("/src/isr.s"));
+             press(*window, "AddAsmBut");
+         }},
         {"removed C file", [&] { press(*window, "DelCBut"); }},
         {"include directory", [&] { press(*window, "SpeedButton2"); }},
     };
@@ -368,9 +387,9 @@ TEST_F(ProjectWindow, HistoryEntryLoadsItsProject)
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + path("first.Prj"));
 
     // Both dialogs now offer the project the entry loaded.
-    choose("Load1");   // cancelled
+    choose("Load1"); // cancelled
     EXPECT_EQ(ui.dialogs.back().fileName, path("first.Prj"));
-    choose("SaveAs1");   // cancelled
+    choose("SaveAs1"); // cancelled
     EXPECT_EQ(ui.dialogs.back().fileName, path("first.Prj"));
 }
 
@@ -379,7 +398,7 @@ TEST_F(ProjectWindow, EmptyHistoryEntryAsksAsLoadDoes)
     open();
     auto* target = control<QLineEdit>(*window, "Target");
     target->setText("kept");
-    recentProjectEntries(*window)[3]->trigger();   // cancelled
+    recentProjectEntries(*window)[3]->trigger(); // cancelled
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].kind, FileDialog::Open);
     EXPECT_EQ(target->text(), "kept");

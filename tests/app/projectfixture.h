@@ -25,13 +25,22 @@ inline QByteArray tinyDescription(const QByteArray& name)
 // boot 0x3F, ext 0xFD.
 inline QByteArray descriptionSettingEveryByte(const QByteArray& name)
 {
-    return "[Version]\nx=" + name + " 1.0\n[Micro]\nName=" + name + "\n[FuseCount]\nCount=1\n"
-           "[Fuse 0]\nS=Set every byte\nClickFuseH=11011001\nClickFuseL=11100001\nClickFuseB=00111111\n"
-           "ClickFuseE=11111101\n";
+    return "[Version]\nx=" + name + " 1.0\n[Micro]\nName=" + name
+           + "\n[FuseCount]\nCount=1\n"
+             "[Fuse 0]\nS=Set every byte\nClickFuseH=11011001\nClickFuseL=11100001\nClickFuseB=00111111\n"
+             "ClickFuseE=11111101\n";
 }
 
-inline const char* const ProjectCheckBoxes[] = {"ProgWFlash", "ProgWEEProm", "ProgNoReset", "ProgECC", "ProgAVer",
-                                                "ProgIVerbos", "WrLFuse", "WrHFuse", "WrEFuse", "WrBFuse"};
+inline const char* const ProjectCheckBoxes[] = {"ProgWFlash",
+                                                "ProgWEEProm",
+                                                "ProgNoReset",
+                                                "ProgECC",
+                                                "ProgAVer",
+                                                "ProgIVerbos",
+                                                "WrLFuse",
+                                                "WrHFuse",
+                                                "WrEFuse",
+                                                "WrBFuse"};
 inline const char* const DropDownLists[] = {"OptimizeBox", "CStdBox", "FormatBox", "PortBox", "ProgrammerBox"};
 
 // A whole project as a Windows program writes it: its code page, CR LF. Its texts read as "Zähler",
@@ -39,12 +48,14 @@ inline const char* const DropDownLists[] = {"OptimizeBox", "CStdBox", "FormatBox
 inline QByteArray projectFromWindows(const QByteArray& targetDirectory)
 {
     return "[Settings]\r\nMicroBox=1\r\nFormat=1\r\nOptimize=2\r\nCStd=0\r\nProgrammer=11\r\nPort=4\r\n"
-           "Target=Z\xE4hler\r\nTargDir=" + targetDirectory + "\r\n"
-           "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\x96Treiber\r\nACode 0=\xB5s\r\n"
-           "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
-           "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
-           "[Fuses]\r\nWrite_Low_Fuses=1\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
-           "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
+           "Target=Z\xE4hler\r\nTargDir="
+           + targetDirectory
+           + "\r\n"
+             "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\x96Treiber\r\nACode 0=\xB5s\r\n"
+             "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
+             "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
+             "[Fuses]\r\nWrite_Low_Fuses=1\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
+             "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
 }
 
 // What a project file holds, one "name=value" line each, so that a difference reads plainly.
@@ -120,7 +131,7 @@ protected:
         typeInto(control<QComboBox>(*window, "PortBox"), QStringLiteral("/dev/ttyACM0"));
         typeInto(control(*window, "ProgBaud"), QStringLiteral("115200"));
         typeInto(control(*window, "ProgBitClock"), QStringLiteral("125kHz"));
-        ui.answer(path("blink.c"));   // the main C file: Target and TargDir
+        ui.answer(path("blink.c")); // the main C file: Target and TargDir
         doubleClick(control(*window, "Target"));
         for (const char* name : ProjectCheckBoxes)
             click(control(*window, name));

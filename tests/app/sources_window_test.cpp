@@ -113,19 +113,15 @@ TEST_P(AddedNames, EntryIsTheNameWithSuffixCutAndTheDirectoryIsRemembered)
 INSTANTIATE_TEST_SUITE_P(
     Names, AddedNames,
     ::testing::Values(
-        AddCase{"/work/main.c", false, "main", "/work/"},
-        AddCase{"/work/MAIN.C", false, "MAIN", "/work/"},
+        AddCase{"/work/main.c", false, "main", "/work/"}, AddCase{"/work/MAIN.C", false, "MAIN", "/work/"},
         // Any ".c" in the name counts, and the last two characters go whatever they are.
-        AddCase{"/work/lib.cpp", false, "lib.c", "/work/"},
-        AddCase{"/work/test.cc", false, "test.", "/work/"},
+        AddCase{"/work/lib.cpp", false, "lib.c", "/work/"}, AddCase{"/work/test.cc", false, "test.", "/work/"},
         AddCase{"/work/readme.txt", false, "readme.txt", "/work/"},
         // The directory part is not searched.
         AddCase{"/src.c/main", false, "main", "/src.c/"},
         // Characters, not halves of a character, are removed.
-        AddCase{"/work/x.c\xF0\x9F\x98\x80", false, "x.", "/work/"},
-        AddCase{"/work/start.s", true, "start", "/work/"},
-        AddCase{"/work/Start.S", true, "Start.S", "/work/"},
-        AddCase{"/work/main.c", true, "main.c", "/work/"},
+        AddCase{"/work/x.c\xF0\x9F\x98\x80", false, "x.", "/work/"}, AddCase{"/work/start.s", true, "start", "/work/"},
+        AddCase{"/work/Start.S", true, "Start.S", "/work/"}, AddCase{"/work/main.c", true, "main.c", "/work/"},
         AddCase{"/src.s/boot", true, "boot", "/src.s/"}),
     [](const ::testing::TestParamInfo<AddCase>& test) {
         std::string name = test.param.assembler ? "Asm" : "C";
@@ -196,12 +192,15 @@ TEST_F(SourcesWindow, RemovalSelectsTheEntryThatMovedIntoThePlaceElseTheNewLast)
         {{"a", "b", "c"}, -1, {"a", "b", "c"}, -1},
         {{}, -1, {}, -1},
     };
-    struct Removal { const char* list; const char* button; };
+    struct Removal {
+        const char* list;
+        const char* button;
+    };
     const Removal removals[] = {{"CCodeBox", "DelCBut"}, {"ACodeBox", "DelAsmBut"}, {"EDirBox", "SpeedButton5"}};
     for (const Removal& removal : removals) {
         for (const RemoveCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << removal.list << ", " << c.before.size() << " entries, selected "
-                                            << c.selectedBefore);
+            SCOPED_TRACE(testing::Message()
+                         << removal.list << ", " << c.before.size() << " entries, selected " << c.selectedBefore);
             fill(list(removal.list), c.before, c.selectedBefore);
             press(*window, removal.button);
             EXPECT_EQ(linesOf(list(removal.list)), c.after);

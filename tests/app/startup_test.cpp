@@ -24,18 +24,19 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(linesOf(control<QListWidget>(*window, "MicroBox")), QStringList({"alpha", "beta"}));
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "alpha 1.0");
-    EXPECT_EQ(projectState(*window),
-              QStringList({"MicroBox=0", "Format=0", "Optimize=0", "CStd=0", "Programmer=0", "Port=0", "Target=",
-                           "TargDir=/", "ProgWFlash=0", "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
-                           "ProgAVer=0", "ProgIVerbos=0", "WrLFuse=0", "WrHFuse=0", "WrEFuse=0", "WrBFuse=0",
-                           "Fuse 0=255", "Fuse 1=255", "Fuse 2=255", "Fuse 3=255", "Fuse 4=255", "CCodeBox=",
-                           "ACodeBox=", "ProgrammerName=alf", "PortName=lpt1", "Baud=", "BitClock=", "F_CPU=",
-                           "EDirBox="}));
+    EXPECT_EQ(
+        projectState(*window),
+        QStringList({"MicroBox=0", "Format=0",           "Optimize=0",    "CStd=0",        "Programmer=0",  "Port=0",
+                     "Target=",    "TargDir=/",          "ProgWFlash=0",  "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
+                     "ProgAVer=0", "ProgIVerbos=0",      "WrLFuse=0",     "WrHFuse=0",     "WrEFuse=0",     "WrBFuse=0",
+                     "Fuse 0=255", "Fuse 1=255",         "Fuse 2=255",    "Fuse 3=255",    "Fuse 4=255",    "CCodeBox=",
+                     "ACodeBox=",  "ProgrammerName=alf", "PortName=lpt1", "Baud=",         "BitClock=",     "F_CPU=",
+                     "EDirBox="}));
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
     EXPECT_TRUE(window->state().projectFileName.empty());
     EXPECT_EQ(window->state().files.appDir, program.path().toStdString());
     EXPECT_EQ(window->state().files.settingsFile(), (program.path() + "Settings.ini").toStdString());
-    EXPECT_FALSE(QFile::exists(path("Settings.ini")));   // reading writes nothing
+    EXPECT_FALSE(QFile::exists(path("Settings.ini"))); // reading writes nothing
 }
 
 // With no description the processor cannot load: the rest of the start-up is skipped and the
@@ -47,8 +48,9 @@ TEST_F(StartUp, NoDescriptionFiles)
     program.write("Settings.ini", "[Settings]\nFormat=2\nTarget=never read\n");
     program.write("History.Lst", "[Past Projects]\n0=/p/a.Prj\n");
     open();
-    EXPECT_EQ(ui.errors, QStringList{"No processor can be loaded: there is no processor description (.dat file) in "
-                                     + QDir::toNativeSeparators(program.path())});
+    EXPECT_EQ(ui.errors,
+              QStringList{"No processor can be loaded: there is no processor description (.dat file) in "
+                          + QDir::toNativeSeparators(program.path())});
     EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->count(), 0);
     for (const char* name : DropDownLists)
         EXPECT_EQ(control<QComboBox>(*window, name)->currentIndex(), -1) << name;
@@ -59,7 +61,7 @@ TEST_F(StartUp, NoDescriptionFiles)
     EXPECT_FALSE(control<QPushButton>(*window, "FactoryBut")->isEnabled());
     EXPECT_EQ(control<QLineEdit>(*window, "FCpuEdit")->placeholderText(), "8000000, the fuses fix no clock");
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "DatVersion");
-    EXPECT_EQ(historyCaptions(*window).first(), "0) /p/a.Prj");   // read, but never moved
+    EXPECT_EQ(historyCaptions(*window).first(), "0) /p/a.Prj"); // read, but never moved
 }
 
 TEST_F(StartUp, RestartRestoresTheWindow)
@@ -93,7 +95,8 @@ TEST_F(StartUp, WindowComesBackWhereItWasClosed)
     open();
     window->setGeometry(100, 120, 1000, 600);
     ASSERT_TRUE(window->close());
-    EXPECT_TRUE(readFile(path("Settings.ini")).endsWith("[Window]\nLeft=100\nTop=120\nWidth=1000\nHeight=600\nMaximized=0\n"))
+    EXPECT_TRUE(
+        readFile(path("Settings.ini")).endsWith("[Window]\nLeft=100\nTop=120\nWidth=1000\nHeight=600\nMaximized=0\n"))
         << readFile(path("Settings.ini")).toStdString();
     window.reset();
 
@@ -159,8 +162,9 @@ TEST_F(StartUp, CloseWritesHistoryThenSettings)
     QFile::setPermissions(path("History.Lst"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     ui.yesNoAnswer = true;
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("History.Lst"))
-                                     + ": the file is read-only"});
+    EXPECT_EQ(
+        ui.errors,
+        QStringList{"Unable to write to " + QDir::toNativeSeparators(path("History.Lst")) + ": the file is read-only"});
     EXPECT_FALSE(QFile::exists(path("Settings.ini")));
     EXPECT_EQ(readFile(path("History.Lst")), "[Past Projects]\n0=/p/a.Prj\n");
 }
@@ -177,8 +181,9 @@ TEST_F(StartUp, CloseThatCannotWriteTheSettings)
 
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ui.errors, QStringList{"Unable to write to " + QDir::toNativeSeparators(path("Settings.ini"))
-                                     + ": the file is read-only"});
+    EXPECT_EQ(ui.errors,
+              QStringList{"Unable to write to " + QDir::toNativeSeparators(path("Settings.ini"))
+                          + ": the file is read-only"});
     EXPECT_EQ(ui.questions.size(), 1);
     EXPECT_EQ(readFile(path("Settings.ini")), previous);
     EXPECT_TRUE(QFile::exists(path("History.Lst")));
@@ -224,21 +229,26 @@ TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
         std::function<void()> spoil;
         const char* version;
     } cases[] = {
-        {"no description files", [&] {
+        {"no description files",
+         [&] {
              QFile::remove(path("alpha.dat"));
              QFile::remove(path("beta.dat"));
-         }, "DatVersion"},
+         },
+         "DatVersion"},
         {"a stored processor that selects nothing",
-         [&] { program.write("Settings.ini", "[Settings]\nMicroBox=-1\n"); }, "alpha 1.0"},
-        {"a Settings.ini that cannot be read", [&] {
+         [&] { program.write("Settings.ini", "[Settings]\nMicroBox=-1\n"); },
+         "alpha 1.0"},
+        {"a Settings.ini that cannot be read",
+         [&] {
              QFile settings(path("Settings.ini"));
              ASSERT_TRUE(settings.resize(kestrane::MaxReadableFileSize + 1));
-         }, "alpha 1.0"},
+         },
+         "alpha 1.0"},
     };
     for (const auto& c : cases) {
         for (const bool yes : {false, true}) {
             SCOPED_TRACE(std::string(c.why) + (yes ? ", answered yes" : ", answered no"));
-            SetUp();   // the descriptions back
+            SetUp(); // the descriptions back
             program.write("Settings.ini", stored);
             c.spoil();
             const QByteArray before = readFile(path("Settings.ini"));
@@ -252,7 +262,7 @@ TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
             EXPECT_TRUE(ui.questions[0].contains(QDir::toNativeSeparators(path("Settings.ini"))))
                 << ui.questions[0].toStdString();
             EXPECT_EQ(readFile(path("Settings.ini")) == before, !yes);
-            if (yes) {   // the fuse bytes the displays show
+            if (yes) { // the fuse bytes the displays show
                 EXPECT_EQ(kestrane::loadProjectFile(path("Settings.ini").toStdString()).fuses,
                           (kestrane::FuseBytes{255, 255, 255, 255, 255}));
             }
@@ -289,8 +299,8 @@ TEST_F(StartUp, TwoWindowsClosingInTurnKeepBothRecentProjects)
     ASSERT_TRUE(other->close());
     EXPECT_TRUE(ui.errors.isEmpty() && otherUi.errors.isEmpty())
         << (ui.errors + otherUi.errors).join('\n').toStdString();
-    const kestrane::PastProjectList expected{path("b.Prj").toStdString(), "", path("a.Prj").toStdString(), "/p/old.Prj",
-                                             "", ""};
+    const kestrane::PastProjectList expected{
+        path("b.Prj").toStdString(), "", path("a.Prj").toStdString(), "/p/old.Prj", "", ""};
     EXPECT_EQ(kestrane::loadHistoryFile(path("History.Lst").toStdString()), expected);
     EXPECT_FALSE(QFile::exists(path("History.Lst.lock")));
 }

@@ -49,7 +49,7 @@ protected:
 TEST_F(WindowLayout, CaptionSizeAndPages)
 {
     EXPECT_EQ(window->windowHandle()->title(), "Kestrane 2008.05.05");
-    EXPECT_GE(window->width(), 639);   // wider where a whole fuse list line needs it
+    EXPECT_GE(window->width(), 639); // wider where a whole fuse list line needs it
     EXPECT_EQ(window->height(), 455);
     auto* pages = control<QTabWidget>(*window, "PageControl1");
     ASSERT_EQ(pages->count(), 3);
@@ -68,7 +68,7 @@ TEST(FirstWindowSize, ShowsAWholeFuseLine)
 {
     ProgramDir program;
     QByteArray description = "[FuseCount]\nCount=40\n";
-    for (int n = 0; n < 40; ++n)   // two full lines each, more than the list shows at once
+    for (int n = 0; n < 40; ++n) // two full lines each, more than the list shows at once
         description += "[Fuse " + QByteArray::number(n) + "]\nS=" + QByteArray(136, 'W') + "\n";
     program.write("wide.dat", description);
     ScriptedUi ui;
@@ -88,15 +88,26 @@ TEST_F(WindowLayout, FixedListsInStoredOrder)
     EXPECT_EQ(list("CStdBox"), QStringList({"gnu99", "c99", "gnu89", "c89"}));
     EXPECT_EQ(list("FormatBox"), QStringList({"ihex", "srec", "binary"}));
     // The serial ports present follow the fixed entries.
-    EXPECT_EQ(list("PortBox").mid(0, 9), QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4",
-                                                      "usb"}));
+    EXPECT_EQ(list("PortBox").mid(0, 9),
+              QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4", "usb"}));
     // The programmers of the first releases, then today's, each with what it is.
     auto* programmers = control<QComboBox>(*window, "ProgrammerBox");
     QStringList ids;
     for (int i = 0; i < programmers->count(); ++i)
         ids << programmers->itemData(i).toString();
-    EXPECT_EQ(ids.mid(0, 12), QStringList({"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr", "picoweb",
-                                           "pony", "sp12", "stk200", "stk500"}));
+    EXPECT_EQ(ids.mid(0, 12),
+              QStringList({"alf",
+                           "avr910",
+                           "avrisp",
+                           "bascom",
+                           "bsd",
+                           "dt006",
+                           "pavr",
+                           "picoweb",
+                           "pony",
+                           "sp12",
+                           "stk200",
+                           "stk500"}));
     EXPECT_EQ(ids.size(), 33);
     EXPECT_EQ(programmers->itemText(ids.indexOf("usbasp")).left(20), QString::fromUtf8("usbasp \u2014 USBasp, USB"));
     for (const char* name : {"OptimizeBox", "CStdBox", "FormatBox", "ProgrammerBox"})
@@ -107,10 +118,16 @@ TEST_F(WindowLayout, FixedListsInStoredOrder)
 TEST_F(WindowLayout, CheckBoxCaptions)
 {
     const std::pair<const char*, const char*> boxes[] = {
-        {"ProgAVer", "Disable Auto Verify"}, {"ProgIVerbos", "Increace Verbosity"},
-        {"ProgWFlash", "Write Flash"},       {"ProgWEEProm", "Write EEPROM"},
-        {"ProgNoReset", "Run after programming"}, {"ProgECC", "Enable Cycle Counter"},
-        {"WrHFuse", "Write"}, {"WrLFuse", "Write"}, {"WrEFuse", "Write"}, {"WrBFuse", "Write"},
+        {"ProgAVer", "Disable Auto Verify"},
+        {"ProgIVerbos", "Increace Verbosity"},
+        {"ProgWFlash", "Write Flash"},
+        {"ProgWEEProm", "Write EEPROM"},
+        {"ProgNoReset", "Run after programming"},
+        {"ProgECC", "Enable Cycle Counter"},
+        {"WrHFuse", "Write"},
+        {"WrLFuse", "Write"},
+        {"WrEFuse", "Write"},
+        {"WrBFuse", "Write"},
     };
     for (const auto& [box, caption] : boxes)
         EXPECT_EQ(control<QCheckBox>(*window, box)->text(), caption) << box;
@@ -143,10 +160,23 @@ TEST_F(WindowLayout, CaptionsAboveControls)
     QStringList labels;
     for (const QLabel* label : window->findChildren<QLabel*>())
         labels << label->text();
-    for (const char* text : {"Optimization level", "Microcontroller", "Dat file vesion", "C Standard",
-                             "Target C file", "C Files", "Output Format", "Assembly Files", "Include directories",
-                             "Port", "Programmer", "In Last 4 Bytes of EEProm", "High Fuses", "Low Fuses",
-                             "Ext. Fuses", "Boot Fuses", "Get updated software free from "})
+    for (const char* text : {"Optimization level",
+                             "Microcontroller",
+                             "Dat file vesion",
+                             "C Standard",
+                             "Target C file",
+                             "C Files",
+                             "Output Format",
+                             "Assembly Files",
+                             "Include directories",
+                             "Port",
+                             "Programmer",
+                             "In Last 4 Bytes of EEProm",
+                             "High Fuses",
+                             "Low Fuses",
+                             "Ext. Fuses",
+                             "Boot Fuses",
+                             "Get updated software free from "})
         EXPECT_TRUE(labels.contains(text)) << text;
 }
 
@@ -196,8 +226,8 @@ TEST_F(WindowLayout, MenusWithAccessKeys)
     EXPECT_EQ(actionTexts("Programmer1"), QStringList({"&Printer", "&Serial"}));
     EXPECT_EQ(actionTexts("Port1"), QStringList({"Lpt&1", "Lpt&2", "Lpt&3", "Lpt&4"}));
     EXPECT_EQ(actionTexts("Serial1"), QStringList({"Comm&1", "Comm&2", "Comm&3", "Comm&4"}));
-    for (const QAction* action : control<QMenu>(*window, "Port1")->actions()
-                                     + control<QMenu>(*window, "Serial1")->actions())
+    for (const QAction* action :
+         control<QMenu>(*window, "Port1")->actions() + control<QMenu>(*window, "Serial1")->actions())
         EXPECT_FALSE(action->isCheckable());
 }
 
@@ -212,8 +242,8 @@ TEST_F(WindowLayout, ReadOnlyViews)
     auto* version = control<QPlainTextEdit>(*window, "DatVersion");
     EXPECT_TRUE(version->isReadOnly());
     EXPECT_TRUE(version->font().bold());
-    for (const char* name : {"HighFuse", "LowFuse", "ExtFuse", "BootFuse", "HighFuseBin", "LowFuseBin", "ExtFuseBin",
-                             "BootFuseBin"})
+    for (const char* name :
+         {"HighFuse", "LowFuse", "ExtFuse", "BootFuse", "HighFuseBin", "LowFuseBin", "ExtFuseBin", "BootFuseBin"})
         EXPECT_TRUE(control<QLineEdit>(*window, name)->isReadOnly()) << name;
 }
 
@@ -221,8 +251,15 @@ TEST_F(WindowLayout, ReadOnlyViews)
 TEST_F(WindowLayout, PictureButtonsShareSingleSizePictures)
 {
     const auto picture = [this](const char* button) { return control<QAbstractButton>(*window, button)->icon(); };
-    for (const char* button : {"AddCBut", "DelCBut", "AddAsmBut", "DelAsmBut", "SpeedButton2", "SpeedButton5",
-                               "BitBtn1", "BitBtn2", "BitBtn3"}) {
+    for (const char* button : {"AddCBut",
+                               "DelCBut",
+                               "AddAsmBut",
+                               "DelAsmBut",
+                               "SpeedButton2",
+                               "SpeedButton5",
+                               "BitBtn1",
+                               "BitBtn2",
+                               "BitBtn3"}) {
         SCOPED_TRACE(button);
         EXPECT_EQ(picture(button).availableSizes().size(), 1);
     }

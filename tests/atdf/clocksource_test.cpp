@@ -35,13 +35,18 @@ TEST(ClockSource, FrequencyOfEachKindOfCaption)
         {"AT90PWM3B", "SUT_CKSEL", "PLL clock 16 MHz; Start-up time PWRDWN/RESET: 1K CK/14 CK + 0 ms", 16'000'000},
         {"ATtinyX", "CKSEL", "Calibrated Internal Oscillator 9.6 MHz", 9'600'000},
         {"ATtinyX", "CKSEL", "Int. RC Osc. 0 MHz", std::nullopt},
-        {"ATtinyX", "CKSEL", "Int. RC Osc. 5000 MHz", std::nullopt},   // past what the key can hold
+        {"ATtinyX", "CKSEL", "Int. RC Osc. 5000 MHz", std::nullopt}, // past what the key can hold
         // Sources outside the chip, some with frequencies in their captions.
         {"ATmega8", "SUT_CKSEL", "Ext. RC Osc. 8.0 MHz - 12.0 MHz; Start-up time: 18 CK + 0 ms", std::nullopt},
         {"ATmega8", "SUT_CKSEL", "Ext. Crystal/Resonator High Freq.; Start-up time: 16K CK + 64 ms", std::nullopt},
-        {"ATmega328P", "SUT_CKSEL", "Ext. Crystal Osc. 8.0-    MHz; Start-up time PWRDWN/RESET: 1K CK /14 CK + 0 ms",
+        {"ATmega328P",
+         "SUT_CKSEL",
+         "Ext. Crystal Osc. 8.0-    MHz; Start-up time PWRDWN/RESET: 1K CK /14 CK + 0 ms",
          std::nullopt},
-        {"ATmega1284", "SUT_CKSEL", "Full Swing Oscillator; Start-up time: 16K CK + 4.1 ms; Crystal Osc.", std::nullopt},
+        {"ATmega1284",
+         "SUT_CKSEL",
+         "Full Swing Oscillator; Start-up time: 16K CK + 4.1 ms; Crystal Osc.",
+         std::nullopt},
         {"AT90PWM81", "SUT_CKSEL", "Ext. CK; PLLin: RC8 MHz; SUT:6 CK/14CK+4.1 ms; [CKSEL=0000 SUT=01]", std::nullopt},
         {"AT90PWM81", "SUT_CKSEL", "XOSC.9-3MHz; PLLin: RC8; SUT: 16KCK/14CK+0 ms; [CKSEL=1001 SUT=01]", std::nullopt},
         {"AT90PWM81", "SUT_CKSEL", "PLL/4; PLLin: XOSC; SUT: 1KCK/14CK+0 ms; [CKSEL=0100 SUT=00]", std::nullopt},
@@ -80,7 +85,7 @@ TEST(ClockSource, OnlyCkdiv8DividesByEight)
         {{"CKDIV8", "Divide clock by 8 internally", 0x80, false, {}}, 8},
         {{"CKDIV8", "Divide clock by 8 internally; [CKDIV8=0]", 0x80, false, {}}, 8},
         {{"CKDIV8", "Divide clock by 8", 0x08, false, {}}, 8},
-        {{"CKDIV8", "Clock Divide mode", 0x10, false, {}}, 0},   // a caption that does not say by what
+        {{"CKDIV8", "Clock Divide mode", 0x10, false, {}}, 0}, // a caption that does not say by what
         {{"CKOUT", "Divide clock by 8 internally", 0x40, false, {}}, 0},
     };
     for (const auto& [field, divisor] : cases)

@@ -113,7 +113,7 @@ TEST(Converter, ClickingAValueLineMakesItCurrentAndTouchesOnlyItsField)
     ASSERT_NE(line, list.lines.end());
     applyClick(d.options[list.lineMap[line - list.lines.begin()]], bytes);
 
-    EXPECT_EQ(bytes, (FuseBytes{0xD9, 0x5A, 0xFF, 0xFF, 0}));   // SUT 10 -> 01, nothing else
+    EXPECT_EQ(bytes, (FuseBytes{0xD9, 0x5A, 0xFF, 0xFF, 0})); // SUT 10 -> 01, nothing else
     const std::vector<std::string> after = listed(d, bytes);
     EXPECT_EQ(after[2], " ( ) SUT: Start-up time 6 CK + 0 ms");
     EXPECT_EQ(after[3], " (*) SUT: Start-up time 6 CK + 4.1 ms");
@@ -137,12 +137,15 @@ TEST(Converter, ClockSourcesInsideTheChipTellTheClock)
     const std::string path = Data + "/expected/ATfixture3.Dat";
     const ProcessorDescription d = loadDescriptionFile(path);
     const std::pair<std::uint8_t, std::optional<std::uint32_t>> cases[] = {
-        {0x6A, 1'200'000},      // the factory bytes: 9.6 MHz divided by 8
-        {0x7A, 9'600'000}, {0x71, 4'800'000}, {0x61, 600'000}, {0x73, 128'000},
-        {0x70, std::nullopt},   // an external clock
-        {0x76, std::nullopt},   // an external RC network, though its caption names frequencies
-        {0x75, std::nullopt},   // a PLL whose frequency neither caption nor data sheet gives here
-        {0x72, std::nullopt},   // a value the vendor does not list
+        {0x6A, 1'200'000}, // the factory bytes: 9.6 MHz divided by 8
+        {0x7A, 9'600'000},
+        {0x71, 4'800'000},
+        {0x61, 600'000},
+        {0x73, 128'000},
+        {0x70, std::nullopt}, // an external clock
+        {0x76, std::nullopt}, // an external RC network, though its caption names frequencies
+        {0x75, std::nullopt}, // a PLL whose frequency neither caption nor data sheet gives here
+        {0x72, std::nullopt}, // a value the vendor does not list
     };
     for (const auto& [low, expected] : cases)
         EXPECT_EQ(selectedClock(d.options, FuseBytes{255, low, 255, 255, 255}), expected) << int(low);
@@ -154,9 +157,9 @@ TEST(Converter, ChecksCatchAClickThatReachesIntoAnotherField)
     // The checks the shipped descriptions pass must be able to fail.
     const std::string path = Data + "/expected/ATfixture1.Dat";
     ProcessorDescription d = loadDescriptionFile(path);
-    TFuseRecord& sutZero = d.options.at(4);   // "( ) SUT: ... 0 ms"
+    TFuseRecord& sutZero = d.options.at(4); // "( ) SUT: ... 0 ms"
     ASSERT_EQ(sutZero.Description, "( ) SUT: Start-up time 6 CK + 0 ms");
-    sutZero.ClickKeep[FuseLow] &= 0xBF;   // also clears bit 6, which no field owns
+    sutZero.ClickKeep[FuseLow] &= 0xBF; // also clears bit 6, which no field owns
     const auto problems = atdftest::checkDescription(d, atdftest::factoryBytes(path));
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems[0].find("outside its field"), std::string::npos) << problems[0];
@@ -170,11 +173,12 @@ std::string deviceXml(const std::string& device, const std::string& lowFields, c
 {
     return R"(<?xml version="1.0"?><avr-tools-device-file><devices>)" + device +
            R"(</devices><modules><module name="FUSE"><register-group name="FUSE">
-        <register name="LOW" size="1" initval="0xFF">)" + lowFields + "</register>" + moreRegisters +
+        <register name="LOW" size="1" initval="0xFF">)"
+           + lowFields + "</register>" + moreRegisters +
            R"(</register-group>
-        <value-group name="ENUM_TWO"><value caption="zero" value="0x00"/><value caption="one" value="0x01"/></value-group>)" +
-           valueGroups + R"(</module><module name="LOCKBIT"><register-group name="LOCKBIT">)" + lock +
-           "</register-group></module></modules></avr-tools-device-file>";
+        <value-group name="ENUM_TWO"><value caption="zero" value="0x00"/><value caption="one" value="0x01"/></value-group>)"
+           + valueGroups + R"(</module><module name="LOCKBIT"><register-group name="LOCKBIT">)" + lock
+           + "</register-group></module></modules></avr-tools-device-file>";
 }
 
 const std::string Device = R"(<device name="ATtest" architecture="AVR8"/>)";
@@ -238,13 +242,16 @@ TEST(DeviceFile, UnusableFilesGiveAnErrorNamingTheFile)
 TEST(DeviceFile, ValuesMustFitTheirFieldAndBeListedOnce)
 {
     const auto withValues = [](const std::string& values) {
-        return deviceXml(Device, R"(<bitfield caption="" mask="0x0C" name="X" values="ENUM_X"/>)", {},
+        return deviceXml(Device,
+                         R"(<bitfield caption="" mask="0x0C" name="X" values="ENUM_X"/>)",
+                         {},
                          R"(<value-group name="ENUM_X">)" + values + "</value-group>");
     };
     // A value counts from the field's lowest bit: 3 fits mask 0x0C, 4 does not.
     EXPECT_EQ(parseError(withValues(R"(<value caption="a" value="0x03"/>)")), "no error");
-    EXPECT_NE(parseError(withValues(R"(<value caption="a" value="0x04"/>)")).find("value 0x04 does not fit its mask 0x0C"),
-              std::string::npos);
+    EXPECT_NE(
+        parseError(withValues(R"(<value caption="a" value="0x04"/>)")).find("value 0x04 does not fit its mask 0x0C"),
+        std::string::npos);
     EXPECT_NE(parseError(withValues(R"(<value caption="a" value="1"/><value caption="b" value="0x01"/>)"))
                   .find("lists the value 0x01 twice"),
               std::string::npos);
@@ -274,15 +281,16 @@ ToolRun runTool(const QStringList& args)
     tool.start(QString(KESTRANE_BINARY_DIR) + "/kestrane-atdf", args);
     tool.waitForFinished(30000);
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            tool.readAllStandardOutput().toStdString(), tool.readAllStandardError().toStdString()};
+            tool.readAllStandardOutput().toStdString(),
+            tool.readAllStandardError().toStdString()};
 }
 
 TEST(ConverterTool, WritesWhatItCanAndFailsNamingTheMalformedFile)
 {
     QTemporaryDir dir;
-    const QString out = dir.filePath("made/here");   // made when missing
-    const ToolRun run = runTool({out, QString::fromStdString(Data + "/Malformed.atdf"),
-                                 QString::fromStdString(Data + "/ATfixture2.atdf")});
+    const QString out = dir.filePath("made/here"); // made when missing
+    const ToolRun run = runTool(
+        {out, QString::fromStdString(Data + "/Malformed.atdf"), QString::fromStdString(Data + "/ATfixture2.atdf")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("kestrane-atdf: " + Data + "/Malformed.atdf: not well-formed XML"), std::string::npos)
         << run.err;

@@ -20,9 +20,9 @@ enum class Kind { Header, On, Off, Current, Other };
 struct Option {
     int number = 0;
     Kind kind = Kind::Header;
-    std::string field;   // the name before the colon
-    std::string body;    // the text after the marker and before a warning, blanks squeezed
-    int byte = -1;       // 0 high, 1 low, 2 lock, 3 extended
+    std::string field; // the name before the colon
+    std::string body;  // the text after the marker and before a warning, blanks squeezed
+    int byte = -1;     // 0 high, 1 low, 2 lock, 3 extended
     unsigned mask = 0;
 };
 
@@ -39,13 +39,17 @@ std::string squeezed(const std::string& text)
 
 bool addresses(const TFuseRecord& r, int j)
 {
-    return (r.MatchCare[0][j] & 0xFF) || (r.ExclCare[j] & 0xFF) || (r.ClickSet[j] & 0xFF) ||
-           (r.ClickKeep[j] & 0xFF) != 0xFF;
+    return (r.MatchCare[0][j] & 0xFF) || (r.ExclCare[j] & 0xFF) || (r.ClickSet[j] & 0xFF)
+           || (r.ClickKeep[j] & 0xFF) != 0xFF;
 }
 
 class Checker {
 public:
-    Checker(const kestrane::ProcessorDescription& d, const FuseBytes& factory) : d_(d), factory_(factory) {}
+    Checker(const kestrane::ProcessorDescription& d, const FuseBytes& factory)
+        : d_(d)
+        , factory_(factory)
+    {
+    }
 
     std::vector<std::string> run()
     {
@@ -62,15 +66,17 @@ public:
 private:
     void problem(const Option& o, const std::string& what)
     {
-        problems_.push_back("Fuse " + std::to_string(o.number) + " \"" + squeezed(d_.options[o.number].Description) +
-                            "\": " + what);
+        problems_.push_back("Fuse " + std::to_string(o.number) + " \"" + squeezed(d_.options[o.number].Description)
+                            + "\": " + what);
     }
 
     void classify()
     {
-        static const std::pair<const char*, Kind> markers[] = {
-            {"--- ", Kind::Header}, {"[on]  ", Kind::On}, {"[off] ", Kind::Off}, {"(*) ", Kind::Current},
-            {"( ) ", Kind::Other}};
+        static const std::pair<const char*, Kind> markers[] = {{"--- ", Kind::Header},
+                                                               {"[on]  ", Kind::On},
+                                                               {"[off] ", Kind::Off},
+                                                               {"(*) ", Kind::Current},
+                                                               {"( ) ", Kind::Other}};
         for (std::size_t n = 0; n < d_.options.size(); ++n) {
             const TFuseRecord& r = d_.options[n];
             Option o;
@@ -80,7 +86,7 @@ private:
                 if (r.Description.starts_with(marker)) {
                     o.kind = kind;
                     o.body = squeezed(r.Description.substr(std::string(marker).size()));
-                    o.body = o.body.substr(0, o.body.find(" (!) "));   // without its warning
+                    o.body = o.body.substr(0, o.body.find(" (!) ")); // without its warning
                     known = true;
                 }
             if (!known) {
@@ -100,7 +106,8 @@ private:
                 continue;
             } else {
                 o.byte = bytes[0];
-                o.mask = static_cast<unsigned>(o.kind == Kind::Other ? r.ExclCare[o.byte] : r.MatchCare[0][o.byte]) & 0xFF;
+                o.mask =
+                    static_cast<unsigned>(o.kind == Kind::Other ? r.ExclCare[o.byte] : r.MatchCare[0][o.byte]) & 0xFF;
             }
             options_.push_back(o);
         }

@@ -45,19 +45,21 @@ TEST(OptionText, LongTextBreaksBetweenWordsAndLinesUpAfterTheMarker)
     const std::string body =
         "SUT_CKSEL: Ext. Crystal Osc. 0.4-0.9 MHz; Start-up time PWRDWN/RESET: 258 CK/14 CK + 4.1 ms";
     const std::string text = layoutOptionText("( ) ", body, "");
-    EXPECT_EQ(shownLines(text), (std::vector<std::string>{
-                                    " ( ) SUT_CKSEL: Ext. Crystal Osc. 0.4-0.9 MHz; Start-up time",
-                                    "     PWRDWN/RESET: 258 CK/14 CK + 4.1 ms"}));
+    EXPECT_EQ(shownLines(text),
+              (std::vector<std::string>{" ( ) SUT_CKSEL: Ext. Crystal Osc. 0.4-0.9 MHz; Start-up time",
+                                        "     PWRDWN/RESET: 258 CK/14 CK + 4.1 ms"}));
     EXPECT_EQ(text.size(), 68u + 2 + std::string("PWRDWN/RESET: 258 CK/14 CK + 4.1 ms").size());
 
-    EXPECT_EQ(shownLines(layoutOptionText("[on]  ", "A: " + std::string(70, 'w'), "")),
-              (std::vector<std::string>{" [on]  A:", "       " + std::string(64, 'w'), "       " + std::string(6, 'w')}))
+    EXPECT_EQ(
+        shownLines(layoutOptionText("[on]  ", "A: " + std::string(70, 'w'), "")),
+        (std::vector<std::string>{" [on]  A:", "       " + std::string(64, 'w'), "       " + std::string(6, 'w')}))
         << "a word longer than a line is cut";
 }
 
 TEST(OptionText, WarningStartsALineOfItsOwn)
 {
-    EXPECT_EQ(shownLines(layoutOptionText("[on]  ", "SPIEN: Serial program downloading (SPI) enabled",
+    EXPECT_EQ(shownLines(layoutOptionText("[on]  ",
+                                          "SPIEN: Serial program downloading (SPI) enabled",
                                           "(!) disables ISP: only high-voltage programming can undo it")),
               (std::vector<std::string>{" [on]  SPIEN: Serial program downloading (SPI) enabled",
                                         "       (!) disables ISP: only high-voltage programming can undo it"}));
@@ -77,10 +79,12 @@ TEST(OptionText, NeverLongerThanTheLoaderKeeps)
 
 TEST(OptionText, TidyCaption)
 {
-    EXPECT_EQ(tidyCaption("Ext. Crystal Osc. 8.0-    MHz;  Start-up time "), "Ext. Crystal Osc. 8.0- MHz; Start-up time");
+    EXPECT_EQ(tidyCaption("Ext. Crystal Osc. 8.0-    MHz;  Start-up time "),
+              "Ext. Crystal Osc. 8.0- MHz; Start-up time");
     EXPECT_EQ(tidyCaption("CKOPT fuse (operation dependent of CKSEL fuses)]"),
               "CKOPT fuse (operation dependent of CKSEL fuses)");
-    EXPECT_EQ(tidyCaption("Brown-out detection disabled; [BODLEVEL=111]"), "Brown-out detection disabled; [BODLEVEL=111]");
+    EXPECT_EQ(tidyCaption("Brown-out detection disabled; [BODLEVEL=111]"),
+              "Brown-out detection disabled; [BODLEVEL=111]");
     EXPECT_EQ(tidyCaption(""), "");
 }
 

@@ -44,31 +44,60 @@ TEST(ShippedClock, FuseBytesGiveTheDataSheetClock)
     const Case cases[] = {
         // RC oscillator 8 MHz, CKDIV8 programmed or not; PLL 16 MHz; watchdog oscillator 128 kHz;
         // ATtiny15 compatibility mode; external clock and crystal.
-        {"ATtiny85", 0x62, 1'000'000}, {"ATtiny85", 0xE2, 8'000'000}, {"ATtiny85", 0xF1, 16'000'000},
-        {"ATtiny85", 0x71, 2'000'000}, {"ATtiny85", 0xE4, 128'000}, {"ATtiny85", 0xE3, 1'600'000},
-        {"ATtiny85", 0xE0, unknown}, {"ATtiny85", 0xFF, unknown},
-        {"ATmega328P", 0x62, 1'000'000}, {"ATmega328P", 0xE2, 8'000'000}, {"ATmega328P", 0xE3, 128'000},
-        {"ATmega328P", 0x63, 16'000}, {"ATmega328P", 0xFF, unknown}, {"ATmega328P", 0xF7, unknown},
+        {"ATtiny85", 0x62, 1'000'000},
+        {"ATtiny85", 0xE2, 8'000'000},
+        {"ATtiny85", 0xF1, 16'000'000},
+        {"ATtiny85", 0x71, 2'000'000},
+        {"ATtiny85", 0xE4, 128'000},
+        {"ATtiny85", 0xE3, 1'600'000},
+        {"ATtiny85", 0xE0, unknown},
+        {"ATtiny85", 0xFF, unknown},
+        {"ATmega328P", 0x62, 1'000'000},
+        {"ATmega328P", 0xE2, 8'000'000},
+        {"ATmega328P", 0xE3, 128'000},
+        {"ATmega328P", 0x63, 16'000},
+        {"ATmega328P", 0xFF, unknown},
+        {"ATmega328P", 0xF7, unknown},
         // The ATmega8's four RC frequencies, without a divider.
-        {"ATmega8", 0xE1, 1'000'000}, {"ATmega8", 0xE2, 2'000'000}, {"ATmega8", 0xE3, 4'000'000},
-        {"ATmega8", 0xE4, 8'000'000}, {"ATmega8", 0xEF, unknown},
-        {"ATtiny13A", 0x6A, 1'200'000}, {"ATtiny13A", 0x7A, 9'600'000}, {"ATtiny13A", 0x79, 4'800'000},
-        {"ATtiny13A", 0x7B, 128'000}, {"ATtiny13A", 0x78, unknown},
-        {"ATtiny2313", 0x64, 1'000'000}, {"ATtiny2313", 0xE2, 4'000'000}, {"ATtiny2313", 0xE6, 128'000},
-        {"ATtiny26", 0xE1, 1'000'000}, {"ATtiny26", 0xE4, 8'000'000}, {"ATtiny26", 0x61, 16'000'000},
+        {"ATmega8", 0xE1, 1'000'000},
+        {"ATmega8", 0xE2, 2'000'000},
+        {"ATmega8", 0xE3, 4'000'000},
+        {"ATmega8", 0xE4, 8'000'000},
+        {"ATmega8", 0xEF, unknown},
+        {"ATtiny13A", 0x6A, 1'200'000},
+        {"ATtiny13A", 0x7A, 9'600'000},
+        {"ATtiny13A", 0x79, 4'800'000},
+        {"ATtiny13A", 0x7B, 128'000},
+        {"ATtiny13A", 0x78, unknown},
+        {"ATtiny2313", 0x64, 1'000'000},
+        {"ATtiny2313", 0xE2, 4'000'000},
+        {"ATtiny2313", 0xE6, 128'000},
+        {"ATtiny26", 0xE1, 1'000'000},
+        {"ATtiny26", 0xE4, 8'000'000},
+        {"ATtiny26", 0x61, 16'000'000},
         {"ATtiny26", 0xEF, unknown},
-        {"ATtiny861", 0xE1, 16'000'000}, {"ATtiny84", 0xE4, 128'000},
-        {"ATtiny15", 0x5C, 1'600'000}, {"ATtiny12", 0x52, 1'200'000}, {"ATtiny11", 0xF4, 1'000'000},
+        {"ATtiny861", 0xE1, 16'000'000},
+        {"ATtiny84", 0xE4, 128'000},
+        {"ATtiny15", 0x5C, 1'600'000},
+        {"ATtiny12", 0x52, 1'200'000},
+        {"ATtiny11", 0xF4, 1'000'000},
         {"ATtiny11", 0xF5, unknown},
-        {"ATmega2560", 0x62, 1'000'000}, {"ATmega2560", 0xE2, 8'000'000}, {"ATmega2560", 0xE3, 128'000},
+        {"ATmega2560", 0x62, 1'000'000},
+        {"ATmega2560", 0xE2, 8'000'000},
+        {"ATmega2560", 0xE3, 128'000},
         {"ATmega32U4", 0x5E, unknown},
-        {"ATmega128RFA1", 0x62, 2'000'000}, {"ATmega128RFA1", 0xE2, 16'000'000},
-        {"AT90PWM3B", 0xE3, 16'000'000}, {"AT90PWM3B", 0xE1, unknown},
-        {"AT90PWM81", 0xE1, 16'000'000}, {"AT90PWM81", 0xE6, 1'000'000}, {"AT90PWM81", 0xE5, unknown},
-        {"ATtiny1634", 0xE4, 32'000}, {"ATtiny1634", 0x62, 1'000'000},
-        {"ATtiny841", 0xE4, unknown},   // the ULP oscillator's frequency is set in the extended byte
-        {"ATtiny43U", 0xE1, unknown},   // no PLL, though the vendor's caption names one
-        {"ATtiny88", 0x6E, 1'000'000},  // the factory byte of the data sheet
+        {"ATmega128RFA1", 0x62, 2'000'000},
+        {"ATmega128RFA1", 0xE2, 16'000'000},
+        {"AT90PWM3B", 0xE3, 16'000'000},
+        {"AT90PWM3B", 0xE1, unknown},
+        {"AT90PWM81", 0xE1, 16'000'000},
+        {"AT90PWM81", 0xE6, 1'000'000},
+        {"AT90PWM81", 0xE5, unknown},
+        {"ATtiny1634", 0xE4, 32'000},
+        {"ATtiny1634", 0x62, 1'000'000},
+        {"ATtiny841", 0xE4, unknown},  // the ULP oscillator's frequency is set in the extended byte
+        {"ATtiny43U", 0xE1, unknown},  // no PLL, though the vendor's caption names one
+        {"ATtiny88", 0x6E, 1'000'000}, // the factory byte of the data sheet
     };
     for (const Case& c : cases) {
         const std::string path = pathOf(c.processor);
@@ -83,13 +112,27 @@ TEST(ShippedClock, FactoryBytesGiveAKnownClock)
 {
     const std::set<std::string> unknownAtTheFactory = {
         // Shipped set for an external crystal (low 0x5E).
-        "AT90USB1286", "AT90USB1287", "AT90USB162", "AT90USB646", "AT90USB647", "AT90USB82", "ATmega8U2",
-        "ATmega16U2", "ATmega32U2",
+        "AT90USB1286",
+        "AT90USB1287",
+        "AT90USB162",
+        "AT90USB646",
+        "AT90USB647",
+        "AT90USB82",
+        "ATmega8U2",
+        "ATmega16U2",
+        "ATmega32U2",
         // Their fuses choose start-up times only: the vendor's files name no clock source.
-        "ATmega406", "ATmega8HVA", "ATmega16HVA", "ATmega16HVB", "ATmega16HVBrevB", "ATmega32HVB",
-        "ATmega32HVBrevB", "ATmega64HVE2",
+        "ATmega406",
+        "ATmega8HVA",
+        "ATmega16HVA",
+        "ATmega16HVB",
+        "ATmega16HVBrevB",
+        "ATmega32HVB",
+        "ATmega32HVBrevB",
+        "ATmega64HVE2",
         // The vendor's factory value (low 0x62) is none of the clock sources it lists.
-        "ATtiny48", "ATtiny88",
+        "ATtiny48",
+        "ATtiny88",
     };
     std::set<std::string> unknown;
     for (const std::string& path : atdftest::descriptionFiles(Shipped))
@@ -111,8 +154,8 @@ TEST(ShippedClock, KeysStandOnTheLinesThatSelectAndEveryInternalOscillatorHasOne
 {
     static const QRegularExpression internal(QStringLiteral("Int\\.|Internal|WD|RC ?\\d"));
     // The ATtiny441/841's ULP oscillator runs at the frequency the extended byte's ULPOSCSEL sets.
-    const std::set<std::pair<std::string, std::string>> noFrequency = {
-        {"ATtiny441", "Int. ULP Osc."}, {"ATtiny841", "Int. ULP Osc."}};
+    const std::set<std::pair<std::string, std::string>> noFrequency = {{"ATtiny441", "Int. ULP Osc."},
+                                                                       {"ATtiny841", "Int. ULP Osc."}};
     int clocks = 0;
     for (const std::string& path : atdftest::descriptionFiles(Shipped)) {
         const std::string processor = baseName(path);
@@ -128,8 +171,8 @@ TEST(ShippedClock, KeysStandOnTheLinesThatSelectAndEveryInternalOscillatorHasOne
             if (option.ClockDivide != 0) {
                 EXPECT_TRUE(text.starts_with("[on]  CKDIV8: ") && option.ClockDivide == 8) << processor << ": " << text;
             }
-            const bool namesOscillator = QString::fromStdString(source).contains(internal) &&
-                                         source.find("Ext") == std::string::npos;
+            const bool namesOscillator =
+                QString::fromStdString(source).contains(internal) && source.find("Ext") == std::string::npos;
             if (selecting && namesOscillator && !noFrequency.count({processor, source})) {
                 EXPECT_NE(option.Clock, 0u) << processor << ": no Clock on \"" << text << "\"";
             }
@@ -143,9 +186,9 @@ TEST(ShippedClock, KeysStandOnTheLinesThatSelectAndEveryInternalOscillatorHasOne
 bool sameExceptClock(const TFuseRecord& a, const TFuseRecord& b)
 {
     const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return a.Description == b.Description && same(a.MatchCare, b.MatchCare) &&
-           same(a.MatchZero, b.MatchZero) && same(a.ExclCare, b.ExclCare) && same(a.ExclZero, b.ExclZero) &&
-           same(a.ClickSet, b.ClickSet) && same(a.ClickKeep, b.ClickKeep);
+    return a.Description == b.Description && same(a.MatchCare, b.MatchCare) && same(a.MatchZero, b.MatchZero)
+           && same(a.ExclCare, b.ExclCare) && same(a.ExclZero, b.ExclZero) && same(a.ClickSet, b.ClickSet)
+           && same(a.ClickKeep, b.ClickKeep);
 }
 
 TEST(ShippedClock, ClockKeysChangeNothingElse)

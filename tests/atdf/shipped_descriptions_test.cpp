@@ -84,8 +84,8 @@ TEST(ShippedDescriptions, FactoryValuesTheVendorDoesNotListAreShown)
 TEST(ShippedDescriptions, AreUpToDateWithTheVendorFiles)
 {
     const bool required = qEnvironmentVariableIsSet("KESTRANE_ATDF_DIR");
-    const QString atdfDir = required ? qEnvironmentVariable("KESTRANE_ATDF_DIR")
-                                     : QString(KESTRANE_SOURCE_DIR) + "/../shared/atdf";
+    const QString atdfDir =
+        required ? qEnvironmentVariable("KESTRANE_ATDF_DIR") : QString(KESTRANE_SOURCE_DIR) + "/../shared/atdf";
     const QStringList atdfFiles = QDir(atdfDir).entryList({"*.atdf"}, QDir::Files, QDir::Name);
     if (atdfFiles.isEmpty() && required)
         FAIL() << "KESTRANE_ATDF_DIR is set, but " << atdfDir.toStdString() << " holds no device files";

@@ -24,10 +24,19 @@ const std::set<std::string> AvrGccLacks = {"atmega324pb", "attiny11", "attiny12"
 const std::set<std::string> AvrGccAssemblerOnly = {"attiny11", "attiny12", "attiny15"};
 
 // Debian's avrdude 7.1 lacks these; later avrdude releases know them.
-const std::set<std::string> AvrdudeLacks = {
-    "at90pwm1",     "at90pwm161",  "at90pwm81",      "atmega16hva", "atmega16hvb",
-    "atmega16hvbrevb", "atmega16m1", "atmega32c1",   "atmega32hvb", "atmega32hvbrevb",
-    "atmega64c1",   "atmega64hve2", "atmega8hva"};
+const std::set<std::string> AvrdudeLacks = {"at90pwm1",
+                                            "at90pwm161",
+                                            "at90pwm81",
+                                            "atmega16hva",
+                                            "atmega16hvb",
+                                            "atmega16hvbrevb",
+                                            "atmega16m1",
+                                            "atmega32c1",
+                                            "atmega32hvb",
+                                            "atmega32hvbrevb",
+                                            "atmega64c1",
+                                            "atmega64hve2",
+                                            "atmega8hva"};
 
 std::vector<std::string> shippedNames()
 {
@@ -50,8 +59,8 @@ std::set<std::string> refusedByAvrGcc(const std::vector<std::string>& names, con
         for (std::size_t i = first; i < std::min(first + Batch, names.size()); ++i) {
             auto gcc = std::make_unique<QProcess>();
             const QString name = QString::fromStdString(names[i]);
-            gcc->start("avr-gcc", QStringList{"-mmcu=" + name} + args +
-                                      QStringList{"-E", source, "-o", QProcess::nullDevice()});
+            gcc->start("avr-gcc",
+                       QStringList{"-mmcu=" + name} + args + QStringList{"-E", source, "-o", QProcess::nullDevice()});
             running.push_back(std::move(gcc));
         }
         for (std::size_t i = 0; i < running.size(); ++i) {

@@ -56,9 +56,13 @@ TEST(Cli, FusesPrintsListThenBytes)
 {
     const Result result = cli({"fuses", "Alpha"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(linesOf(result.out), (std::vector<std::string>{
-        " Option A", "high 255 0xFF 11111111", "low 255 0xFF 11111111", "ext 255 0xFF 11111111",
-        "lock 255 0xFF 11111111", "clock 8000000 Hz"}));
+    EXPECT_EQ(linesOf(result.out),
+              (std::vector<std::string>{" Option A",
+                                        "high 255 0xFF 11111111",
+                                        "low 255 0xFF 11111111",
+                                        "ext 255 0xFF 11111111",
+                                        "lock 255 0xFF 11111111",
+                                        "clock 8000000 Hz"}));
 }
 
 TEST(Cli, FusesAppliesBytesThenClicksInOrder)
@@ -73,9 +77,13 @@ TEST(Cli, FusesAppliesBytesThenClicksInOrder)
     EXPECT_EQ(both[1], " Option B");
 
     const auto lockAndExt = linesOf(cli({"fuses", "beta", "--lock", "0x3C", "--ext", "1", "--click", "0"}).out);
-    EXPECT_EQ(lockAndExt, (std::vector<std::string>{" Always here", "high 15 0x0F 00001111", "low 255 0xFF 11111111",
-                                                    "ext 1 0x01 00000001", "lock 60 0x3C 00111100",
-                                                    "clock unknown (external)"}));
+    EXPECT_EQ(lockAndExt,
+              (std::vector<std::string>{" Always here",
+                                        "high 15 0x0F 00001111",
+                                        "low 255 0xFF 11111111",
+                                        "ext 1 0x01 00000001",
+                                        "lock 60 0x3C 00111100",
+                                        "clock unknown (external)"}));
 }
 
 TEST(Cli, FusesAsJson)
@@ -83,9 +91,15 @@ TEST(Cli, FusesAsJson)
     const Result result = cli({"fuses", "Alpha", "--click", "0", "--json"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string& json = result.out;
-    for (const char* part : {"\"processor\": \"Alpha\"", "\"mcu\": \"atmega8\"",
-                             "\"version\": \"Alpha test description 1\"", "\" Option B\"", "\"low\": 127",
-                             "\"high\": 255", "\"ext\": 255", "\"lock\": 255", "\"clock_hz\": 1000000"})
+    for (const char* part : {"\"processor\": \"Alpha\"",
+                             "\"mcu\": \"atmega8\"",
+                             "\"version\": \"Alpha test description 1\"",
+                             "\" Option B\"",
+                             "\"low\": 127",
+                             "\"high\": 255",
+                             "\"ext\": 255",
+                             "\"lock\": 255",
+                             "\"clock_hz\": 1000000"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     EXPECT_NE(cli({"fuses", "beta", "--json"}).out.find("\"clock_hz\": null"), std::string::npos);
 }
@@ -94,8 +108,12 @@ TEST(Cli, FusesAsJson)
 TEST(Cli, FusesFromTheFactoryBytes)
 {
     EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory"}).out),
-              (std::vector<std::string>{" Option B", "high 255 0xFF 11111111", "low 127 0x7F 01111111",
-                                        "ext 255 0xFF 11111111", "lock 255 0xFF 11111111", "clock 1000000 Hz"}));
+              (std::vector<std::string>{" Option B",
+                                        "high 255 0xFF 11111111",
+                                        "low 127 0x7F 01111111",
+                                        "ext 255 0xFF 11111111",
+                                        "lock 255 0xFF 11111111",
+                                        "clock 1000000 Hz"}));
     EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory", "--low", "0xFF"}).out)[2], "low 255 0xFF 11111111");
     EXPECT_EQ(linesOf(cli({"fuses", "Alpha", "--factory", "--click", "0"}).out)[2], "low 255 0xFF 11111111");
 
@@ -127,8 +145,8 @@ TEST(Cli, FailuresAreOneLineWithStatusOne)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"fuses", "Gamma"},
-        {"fuses", "alpha"},   // names are exact
-        {"fuses", "../descriptions/Alpha"},   // a name, not a path
+        {"fuses", "alpha"},                 // names are exact
+        {"fuses", "../descriptions/Alpha"}, // a name, not a path
         {"fuses", "Alpha", "--low", "300"},
         {"fuses", "Alpha", "--low", "-1"},
         {"fuses", "Alpha", "--high", "twelve"},
@@ -166,8 +184,14 @@ TEST(Cli, VersionIsTheRelease)
 TEST(Cli, UsageErrorsExitTwoWithUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"frobnicate"}, {"fuses"}, {"fuses", "Alpha", "beta"}, {"fuses", "Alpha", "--bogus"},
-        {"makefile"}, {"processors", "extra"}, {"programmers", "extra"},
+        {},
+        {"frobnicate"},
+        {"fuses"},
+        {"fuses", "Alpha", "beta"},
+        {"fuses", "Alpha", "--bogus"},
+        {"makefile"},
+        {"processors", "extra"},
+        {"programmers", "extra"},
     };
     for (const auto& args : cases) {
         const Result result = cli(args);
@@ -219,12 +243,15 @@ TEST(Cli, MakefileFromAProject)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath("blink.Prj");
-    writeFile(project, "[Settings]\nMicroBox=1\nProgrammer=11\nPort=4\nTarget=blink\nCCode 0=blink\nCCode 1=util\n"
-                       "ACode 0=vectors.S\n[Prog]\nProg_Flash=1\n[Fuses]\nWrite_High_Fuses=1\n0=15\n");
+    writeFile(project,
+              "[Settings]\nMicroBox=1\nProgrammer=11\nPort=4\nTarget=blink\nCCode 0=blink\nCCode 1=util\n"
+              "ACode 0=vectors.S\n[Prog]\nProg_Flash=1\n[Fuses]\nWrite_High_Fuses=1\n0=15\n");
     const Result result = cli({"makefile", project.toStdString(), "-I", "inc", "-I", "../lib"});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto lines = linesOf(result.out);
-    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
     EXPECT_TRUE(has("MCU = attiny13"));
     EXPECT_TRUE(has("TARGET = blink"));
     EXPECT_TRUE(has("SRC = blink.c"));
@@ -238,7 +265,8 @@ TEST(Cli, MakefileFromAProject)
     EXPECT_TRUE(has("#AVRDUDE_FLAGS += -U lfuse:w:255:m"));
 
     const QString output = dir.filePath("makefile");
-    ASSERT_EQ(cli({"makefile", project.toStdString(), "-I", "inc", "-I", "../lib", "-o", output.toStdString()}).status, 0);
+    ASSERT_EQ(cli({"makefile", project.toStdString(), "-I", "inc", "-I", "../lib", "-o", output.toStdString()}).status,
+              0);
     QFile saved(output);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().toStdString(), result.out);
@@ -255,8 +283,9 @@ TEST(Cli, MakefileRefusesProjectTextThatWouldRun)
     writeFile(output, "mine\n");
     const Result result = cli({"makefile", project.toStdString(), "-o", output.toStdString()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "kestrane-cli: C Files entry \"main$(shell touch X)\" cannot go into a makefile: make or the "
-                          "shell would not take \"$\" as part of a name.\n");
+    EXPECT_EQ(result.err,
+              "kestrane-cli: C Files entry \"main$(shell touch X)\" cannot go into a makefile: make or the "
+              "shell would not take \"$\" as part of a name.\n");
     EXPECT_EQ(readFile(output), "mine\n");
 }
 
@@ -300,11 +329,11 @@ TEST(Cli, MakefileChoosesTheProcessorByItsStoredName)
     // A description that sorts earlier moves beta to position 2: the name still finds it.
     writeFile(descriptions + "/Aardvark.dat", "[Micro]\nName=aardvark\n");
     EXPECT_EQ(mcu("MicroBox=1\nMicroName=beta\n"), "MCU = attiny13");
-    EXPECT_EQ(mcu("MicroBox=1\n"), "MCU = atmega8");   // without a name the position, as before
+    EXPECT_EQ(mcu("MicroBox=1\n"), "MCU = atmega8"); // without a name the position, as before
 
-    EXPECT_EQ(mcu("MicroBox=1\nMicroName=Gamma\n"), "kestrane-cli: project " + project.toStdString()
-                                                        + " names processor Gamma, which has no description in "
-                                                        + descriptions.toStdString() + "/\n");
+    EXPECT_EQ(mcu("MicroBox=1\nMicroName=Gamma\n"),
+              "kestrane-cli: project " + project.toStdString() + " names processor Gamma, which has no description in "
+                  + descriptions.toStdString() + "/\n");
 }
 
 TEST(Cli, MakefileFCpuAndIncludeDirectoriesFromTheProject)
@@ -324,8 +353,7 @@ TEST(Cli, MakefileFCpuAndIncludeDirectoriesFromTheProject)
     // Alpha's factory low byte 127 selects Option B, which runs at 1 MHz; 255 selects Option A at 8 MHz.
     EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\n[Fuses]\n1=127\n", "F_CPU ="), "F_CPU = 1000000");
     EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\nF_CPU=\n", "F_CPU ="), "F_CPU = 8000000");
-    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\nF_CPU=16000000\n[Fuses]\n1=127\n", "F_CPU ="),
-              "F_CPU = 16000000");
+    EXPECT_EQ(lineOf("[Settings]\nMicroName=Alpha\nF_CPU=16000000\n[Fuses]\n1=127\n", "F_CPU ="), "F_CPU = 16000000");
     EXPECT_EQ(lineOf("[Settings]\nMicroName=beta\n", "F_CPU ="), "F_CPU = 8000000");
     EXPECT_EQ(lineOf("[Settings]\nF_CPU=16 MHz\n", "F_CPU ="),
               "kestrane-cli: F_CPU \"16 MHz\" is not a frequency in Hz: digits only\n");

@@ -19,7 +19,7 @@ inline QByteArray withoutAddedKeys(const QByteArray& file)
         const QByteArray& line = lines[i];
         if (line.startsWith('['))
             inWindowSection = line.trimmed() == "[Window]";
-        const bool last = i == lines.size() - 1;   // what follows the last line end
+        const bool last = i == lines.size() - 1; // what follows the last line end
         if (last || (!inWindowSection && !added.match(QString::fromLatin1(line)).hasMatch()))
             kept += line + (last ? "" : "\n");
     }

@@ -12,10 +12,15 @@
 class AvrdudeOnPath {
 public:
     // No avrdude on the PATH.
-    AvrdudeOnPath() : saved_(qgetenv("PATH")) { qputenv("PATH", dir_.path().toLocal8Bit()); }
+    AvrdudeOnPath()
+        : saved_(qgetenv("PATH"))
+    {
+        qputenv("PATH", dir_.path().toLocal8Bit());
+    }
 
     // An avrdude that knows these programmers.
-    explicit AvrdudeOnPath(const QStringList& ids) : AvrdudeOnPath()
+    explicit AvrdudeOnPath(const QStringList& ids)
+        : AvrdudeOnPath()
     {
         // Shell built-ins only: the PATH leads nowhere else.
         QByteArray script = "#!/bin/sh\necho >&2\necho 'Valid programmers are:' >&2\n";

@@ -18,7 +18,7 @@ public:
     {
         dialogs.push_back(dialog);
         if (answers.empty())
-            return false;   // nothing scripted: the user cancels
+            return false; // nothing scripted: the user cancels
         std::optional<QString> next = answers.front();
         answers.pop_front();
         if (!next)
@@ -39,10 +39,10 @@ public:
     }
 
     std::deque<std::optional<QString>> answers;
-    std::vector<FileDialog> dialogs;   // each dialog as it was when shown
+    std::vector<FileDialog> dialogs; // each dialog as it was when shown
     QStringList opened;
     QStringList errors;
     QStringList questions;
     bool yesNoAnswer = false;
-    bool desktopCanOpen = true;   // false: a desktop with no program to open files or addresses
+    bool desktopCanOpen = true; // false: a desktop with no program to open files or addresses
 };

@@ -25,8 +25,8 @@ public:
             return;
         }
         const std::string options = std::string("size=") + size + ",mode=0755";
-        if (::mount("tmpfs", dir_.path().toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.c_str()) != 0) {
+        if (::mount("tmpfs", dir_.path().toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str())
+            != 0) {
             whyNot_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
             return;
         }
@@ -61,8 +61,8 @@ public:
         }
         const bool full = errno == ENOSPC;
         struct stat info {};
-        const bool gaveBack = ::fstat(fd, &info) == 0
-            && ::ftruncate(fd, info.st_size > leave ? info.st_size - leave : 0) == 0;
+        const bool gaveBack =
+            ::fstat(fd, &info) == 0 && ::ftruncate(fd, info.st_size > leave ? info.st_size - leave : 0) == 0;
         ::close(fd);
         return full && gaveBack;
     }

@@ -97,8 +97,8 @@ TEST(BlinkProject, SavedReopenedAndBuiltThroughTheWindowAndTheCli)
     const e2e::Run clean = e2e::run("make", {"clean"}, work.path());
     ASSERT_EQ(clean.status, 0) << clean.err.toStdString();
     ASSERT_TRUE(QFile::remove(dir.filePath("makefile")));
-    const e2e::Run cli = e2e::run(e2e::binary("kestrane-cli"), {"makefile", project, "--dir", program.dir.path(),
-                                                               "-o", dir.filePath("makefile")});
+    const e2e::Run cli = e2e::run(e2e::binary("kestrane-cli"),
+                                  {"makefile", project, "--dir", program.dir.path(), "-o", dir.filePath("makefile")});
     ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
     EXPECT_EQ(readFile(dir.filePath("makefile")), makefile);
     const e2e::Run rebuild = e2e::run("make", {"all"}, work.path());

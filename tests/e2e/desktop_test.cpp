@@ -104,13 +104,12 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
 
     QProcess kestrane;
     kestrane.setProcessEnvironment(desktop.environment);
-    kestrane.setWorkingDirectory(QDir::tempPath());   // not its own directory
+    kestrane.setWorkingDirectory(QDir::tempPath()); // not its own directory
     kestrane.start(dir.filePath("kestrane"), {});
     ASSERT_TRUE(kestrane.waitForStarted(5000));
 
-    const bool shown = waitFor([&] {
-        return e2e::run("wmctrl", {"-l"}, {}, desktop.environment, 5000).out.contains(WindowTitle);
-    }, 30000);
+    const bool shown = waitFor(
+        [&] { return e2e::run("wmctrl", {"-l"}, {}, desktop.environment, 5000).out.contains(WindowTitle); }, 30000);
     ASSERT_TRUE(shown) << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
 
     const QString screenshot = QStringLiteral(KESTRANE_BINARY_DIR "/kestrane-desktop.png");
@@ -125,14 +124,24 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
 
     const QByteArray settings = readFile(dir.filePath("Settings.ini"));
     const QByteArray history = readFile(dir.filePath("History.Lst"));
-    for (const char* line : {"[Settings]", "MicroBox=0", "Format=0", "Programmer=0", "Port=0", "[Prog]",
-                             "Prog_Flash=0", "[Fuses]", "Write_Low_Fuses=0", "0=255", "4=255"})
+    for (const char* line : {"[Settings]",
+                             "MicroBox=0",
+                             "Format=0",
+                             "Programmer=0",
+                             "Port=0",
+                             "[Prog]",
+                             "Prog_Flash=0",
+                             "[Fuses]",
+                             "Write_Low_Fuses=0",
+                             "0=255",
+                             "4=255"})
         EXPECT_TRUE(settings.contains(line)) << line << "\n" << settings.toStdString();
     EXPECT_TRUE(history.contains("[Past Projects]"));
     for (int slot = 0; slot < 6; ++slot)
         EXPECT_TRUE(history.contains(QStringLiteral("%1=").arg(slot).toUtf8())) << history.toStdString();
     // History.Lst is written before Settings.ini.
-    EXPECT_LE(QFileInfo(dir.filePath("History.Lst")).lastModified(), QFileInfo(dir.filePath("Settings.ini")).lastModified());
+    EXPECT_LE(QFileInfo(dir.filePath("History.Lst")).lastModified(),
+              QFileInfo(dir.filePath("Settings.ini")).lastModified());
 }
 
 // Under a real window manager the window comes back where it was closed, and a start and close
@@ -145,7 +154,9 @@ TEST(Desktop, ComesBackWhereItWasClosed)
     ASSERT_TRUE(desktop.start()) << "no X server could be started";
     QTemporaryDir programDir;
     const QDir dir = programCopy(programDir);
-    const auto wmctrl = [&](const QStringList& args) { return e2e::run("wmctrl", args, {}, desktop.environment, 5000); };
+    const auto wmctrl = [&](const QStringList& args) {
+        return e2e::run("wmctrl", args, {}, desktop.environment, 5000);
+    };
     const auto storedPlace = [&] {
         const QByteArray settings = readFile(dir.filePath("Settings.ini"));
         return settings.mid(settings.indexOf("[Window]"));
@@ -206,6 +217,5 @@ TEST(Desktop, OpeningReportsWhetherThereIsAProgramToOpenWith)
         EXPECT_EQ(openWithPath(withOpener.path(), what), 0);
     }
     ASSERT_TRUE(waitFor([&] { return readFile(opened).count('\n') == 2; }, 10000)) << readFile(opened).toStdString();
-    EXPECT_EQ(QString::fromUtf8(readFile(opened)),
-              QUrl::fromLocalFile(picture).toString() + '\n' + address + '\n');
+    EXPECT_EQ(QString::fromUtf8(readFile(opened)), QUrl::fromLocalFile(picture).toString() + '\n' + address + '\n');
 }

@@ -21,7 +21,8 @@ struct Run {
 };
 
 inline Run run(const QString& program, const QStringList& args, const QString& workDir = {},
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000)
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               int timeoutMs = 120000)
 {
     QProcess process;
     process.setProcessEnvironment(environment);

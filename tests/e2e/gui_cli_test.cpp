@@ -67,7 +67,10 @@ TEST(GuiAndCli, SameMakefileForAProjectFromWindows)
                                         "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\r\nACode 0=\xB5s\r\n",
                                         {QString::fromUtf8("/home/J\u00FCrgen/include")});
     EXPECT_EQ(made.fromCli, made.fromWindow);
-    for (const char* line : {"TARGET = Z\xC3\xA4hler\n", "SRC = Z\xC3\xA4hler.c\n", "SRC += M\xC3\xBCller.c\n",
-                             "ASRC = \xC2\xB5s.s\n", "EXTRAINCDIRS =  \"/home/J\xC3\xBCrgen/include\"\n"})
+    for (const char* line : {"TARGET = Z\xC3\xA4hler\n",
+                             "SRC = Z\xC3\xA4hler.c\n",
+                             "SRC += M\xC3\xBCller.c\n",
+                             "ASRC = \xC2\xB5s.s\n",
+                             "EXTRAINCDIRS =  \"/home/J\xC3\xBCrgen/include\"\n"})
         EXPECT_TRUE(made.fromWindow.contains(line)) << line;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 struct Chip {
-    const char* processor;   // as the processor list shows it
+    const char* processor; // as the processor list shows it
     int flashBytes;
     bool hasExtendedFuse;
 };
@@ -74,16 +74,24 @@ TEST_P(Toolchain, BuildsAndProgramsWhatTheProjectSays)
     for (const char* name : {"main.c", "spin.S"})
         QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/firmware/") + name, dir.filePath(name));
     const QString project = dir.filePath("blink.Prj");
-    writeFile(project, QStringLiteral(
-        "[Settings]\nMicroBox=%1\nFormat=0\nOptimize=0\nCStd=0\nProgrammer=11\nPort=4\nTarget=main\nTargDir=%2/\n"
-        "CCode 0=main\nACode 0=spin.S\n[Prog]\nProg_Flash=1\nProg_EEProm=1\nDisable_Auto_Verify=0\n"
-        "[Fuses]\nWrite_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=%3\nWrite_Boot_Fuses=1\n"
-        "0=%4\n1=%5\n2=%6\n3=%7\n")
-        .arg(position).arg(work.path()).arg(chip.hasExtendedFuse ? 1 : 0)
-        .arg(fuses["high"].toInt()).arg(fuses["low"].toInt()).arg(fuses["lock"].toInt()).arg(fuses["ext"].toInt())
-        .toUtf8());
+    writeFile(
+        project,
+        QStringLiteral(
+            "[Settings]\nMicroBox=%1\nFormat=0\nOptimize=0\nCStd=0\nProgrammer=11\nPort=4\nTarget=main\nTargDir=%2/\n"
+            "CCode 0=main\nACode 0=spin.S\n[Prog]\nProg_Flash=1\nProg_EEProm=1\nDisable_Auto_Verify=0\n"
+            "[Fuses]\nWrite_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=%3\nWrite_Boot_Fuses=1\n"
+            "0=%4\n1=%5\n2=%6\n3=%7\n")
+            .arg(position)
+            .arg(work.path())
+            .arg(chip.hasExtendedFuse ? 1 : 0)
+            .arg(fuses["high"].toInt())
+            .arg(fuses["low"].toInt())
+            .arg(fuses["lock"].toInt())
+            .arg(fuses["ext"].toInt())
+            .toUtf8());
 
-    const e2e::Run written = e2e::run(e2e::binary("kestrane-cli"), {"makefile", project, "-o", dir.filePath("makefile")});
+    const e2e::Run written =
+        e2e::run(e2e::binary("kestrane-cli"), {"makefile", project, "-o", dir.filePath("makefile")});
     ASSERT_EQ(written.status, 0) << written.err.toStdString();
 
     const e2e::Run build = e2e::run("make", {"all"}, work.path());
@@ -101,7 +109,11 @@ TEST_P(Toolchain, BuildsAndProgramsWhatTheProjectSays)
             avrdude = line.simplified();
     ASSERT_FALSE(avrdude.isEmpty()) << dryRun.out.toStdString();
     QStringList expected{
-        "-p " + mcu, "-P com1", "-c stk500", "-U flash:w:main.hex", "-U eeprom:w:main.eep",
+        "-p " + mcu,
+        "-P com1",
+        "-c stk500",
+        "-U flash:w:main.hex",
+        "-U eeprom:w:main.eep",
         QStringLiteral("-U lfuse:w:%1:m").arg(fuses["low"].toInt()),
         QStringLiteral("-U hfuse:w:%1:m").arg(fuses["high"].toInt()),
         QStringLiteral("-U lock:w:%1:m").arg(fuses["lock"].toInt()),

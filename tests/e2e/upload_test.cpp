@@ -123,8 +123,8 @@ TEST(Upload, MakeProgramPutsFirmwareOnAnUnoThroughItsBootloader)
 
     // Should the board stop answering, avrdude would wait on the terminal forever: `timeout` ends it
     // together with make.
-    const e2e::Run upload = e2e::run("timeout", {"-k", "5", "60", "make", "program"}, work.path(),
-                                     QProcessEnvironment::systemEnvironment(), 90000);
+    const e2e::Run upload = e2e::run(
+        "timeout", {"-k", "5", "60", "make", "program"}, work.path(), QProcessEnvironment::systemEnvironment(), 90000);
     const std::string uploadText = (upload.out + upload.err).toStdString();
     ASSERT_EQ(upload.status, 0) << uploadText << uno.reports().toStdString();
     EXPECT_TRUE(upload.out.contains(" -P " + uno.port() + " -c arduino -b 115200 ")) << uploadText;

@@ -51,11 +51,26 @@ TEST(IniRead, IntegersAreSigned32BitDecimalOrTheDefault)
         const char* text;
         int expected;
     } cases[] = {
-        {"42", 42}, {"+7", 7}, {"-0", 0}, {"007", 7}, {"  12  ", 12},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", -99}, {"-2147483649", -99}, {"99999999999999999999", -99},
-        {"12abc", -99}, {"abc", -99}, {"", -99}, {"0x10", -99}, {"1.5", -99},
-        {"+-5", -99}, {"--5", -99}, {"++5", -99}, {"1 2", -99}, {"-", -99},
+        {"42", 42},
+        {"+7", 7},
+        {"-0", 0},
+        {"007", 7},
+        {"  12  ", 12},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", -99},
+        {"-2147483649", -99},
+        {"99999999999999999999", -99},
+        {"12abc", -99},
+        {"abc", -99},
+        {"", -99},
+        {"0x10", -99},
+        {"1.5", -99},
+        {"+-5", -99},
+        {"--5", -99},
+        {"++5", -99},
+        {"1 2", -99},
+        {"-", -99},
     };
     for (const auto& c : cases) {
         const IniFile ini = IniFile::fromText(std::string("[S]\nk=") + c.text + "\n");
@@ -116,7 +131,8 @@ TEST(IniRead, SectionReadWholeAsKeyByKey)
 
 TEST(IniRead, LinesThatHoldNoKeyAreNotKeys)
 {
-    const IniFile ini = IniFile::fromText("k=before any section\n[S]\n;k=comment\nno equals sign\n=no name\n[broken\nk2=v\n");
+    const IniFile ini =
+        IniFile::fromText("k=before any section\n[S]\n;k=comment\nno equals sign\n=no name\n[broken\nk2=v\n");
     EXPECT_FALSE(ini.hasKey("S", "k"));
     EXPECT_FALSE(ini.hasKey("S", ";k"));
     EXPECT_FALSE(ini.hasKey("S", ""));

@@ -53,17 +53,18 @@ TEST(IniWrite, OtherLinesStayWhereTheyWere)
     ini.writeString("SETTINGS", "Target", "main");
     ini.writeString("Fuses", "0", "255");
     ini.writeString("Settings", "target", "second");
-    EXPECT_EQ(ini.toText(), "; kept comment\r\n"
-                            "[settings]\r\n"
-                            "MICROBOX=5\r\n"
-                            "Unknown=keep me\r\n"
-                            "odd line\r\n"
-                            "Target=second\r\n"
-                            "\r\n"
-                            "[Mine]\r\n"
-                            "x = 1\r\n"
-                            "[Fuses]\r\n"
-                            "0=255\r\n");
+    EXPECT_EQ(ini.toText(),
+              "; kept comment\r\n"
+              "[settings]\r\n"
+              "MICROBOX=5\r\n"
+              "Unknown=keep me\r\n"
+              "odd line\r\n"
+              "Target=second\r\n"
+              "\r\n"
+              "[Mine]\r\n"
+              "x = 1\r\n"
+              "[Fuses]\r\n"
+              "0=255\r\n");
 }
 
 TEST(IniWrite, DeleteKeyRemovesEveryCopyAndIgnoresMissingKeys)
@@ -80,8 +81,19 @@ TEST(IniWrite, DeleteKeyRemovesEveryCopyAndIgnoresMissingKeys)
 
 TEST(IniWrite, ValuesComeBackAsWritten)
 {
-    const std::string values[] = {"", " leading", "trailing ", "  ", "\"quoted\"", "'single'", "a=b",
-                                  "[x]", ";semi", "C:\\", "tab\there", "\"", "quote\" inside"};
+    const std::string values[] = {"",
+                                  " leading",
+                                  "trailing ",
+                                  "  ",
+                                  "\"quoted\"",
+                                  "'single'",
+                                  "a=b",
+                                  "[x]",
+                                  ";semi",
+                                  "C:\\",
+                                  "tab\there",
+                                  "\"",
+                                  "quote\" inside"};
     IniFile ini = IniFile::fromText("");
     for (std::size_t i = 0; i < std::size(values); ++i)
         ini.writeString("V", std::to_string(i), values[i]);
@@ -116,14 +128,24 @@ TEST(IniWrite, WhatCannotBeStoredIsRefusedNamingTheFile)
         const char* key;
         const char* value;
     } refused[] = {
-        {"S", "k", "two\nlines"}, {"S", "k", "cr\rhere"}, {"S", "a=b", "v"}, {"S", "[k", "v"},
-        {"S", ";k", "v"},         {"S", "k\n", "v"},       {"S", "", "v"},    {"S", " k", "v"},
-        {"a]b", "k", "v"},        {"[S", "k", "v"},        {"S\nT", "k", "v"}, {"", "k", "v"},
+        {"S", "k", "two\nlines"},
+        {"S", "k", "cr\rhere"},
+        {"S", "a=b", "v"},
+        {"S", "[k", "v"},
+        {"S", ";k", "v"},
+        {"S", "k\n", "v"},
+        {"S", "", "v"},
+        {"S", " k", "v"},
+        {"a]b", "k", "v"},
+        {"[S", "k", "v"},
+        {"S\nT", "k", "v"},
+        {"", "k", "v"},
     };
     IniFile ini = IniFile::fromText("[S]\nk=old\n", "/some/dir/Settings.ini");
     for (const auto& r : refused) {
         const std::string message = messageOf([&] { ini.writeString(r.section, r.key, r.value); });
-        EXPECT_TRUE(message.starts_with("Unable to write to " + QDir::toNativeSeparators("/some/dir/Settings.ini").toStdString()))
+        EXPECT_TRUE(message.starts_with("Unable to write to "
+                                        + QDir::toNativeSeparators("/some/dir/Settings.ini").toStdString()))
             << r.section << "/" << r.key << ": " << message;
     }
     EXPECT_EQ(ini.toText(), "[S]\nk=old\n");
@@ -158,7 +180,8 @@ TEST(IniWrite, UnwritablePlacesGiveTheMessageWithThePath)
     IniFile ini(missingDir.toStdString());
     ini.writeString("Settings", "Target", "x");
     EXPECT_EQ(messageOf([&] { ini.updateFile(); }),
-              "Unable to write to " + QDir::toNativeSeparators(missingDir).toStdString() + ": No such file or directory");
+              "Unable to write to " + QDir::toNativeSeparators(missingDir).toStdString()
+                  + ": No such file or directory");
 
     EXPECT_EQ(messageOf([&] { IniFile::fromText("", dir.path().toStdString()).updateFile(); }),
               "Unable to write to " + QDir::toNativeSeparators(dir.path()).toStdString() + ": it is a directory");

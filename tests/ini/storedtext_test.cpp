@@ -15,11 +15,11 @@ TEST(StoredText, Utf8StaysAndAnythingElseReadsAsWindows1252)
         {"M\xC3\xBCller", "M\xC3\xBCller"},
         {"M\xFCller", "M\xC3\xBCller"},
         {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
-        {"\x80\x8A\x9F", "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},                        // euro sign, S and Y with marks
-        {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},    // unassigned in the code page
-        {"Gr\xC3\xBC\xDF", "Gr\xC3\x83\xC2\xBC\xC3\x9F"},                        // one stray byte: all of it
-        {"\xC0\x80", "\xC3\x80\xE2\x82\xAC"},                                    // an overlong NUL is not UTF-8
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},                        // nor is a surrogate
+        {"\x80\x8A\x9F", "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},                     // euro sign, S and Y with marks
+        {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"}, // unassigned in the code page
+        {"Gr\xC3\xBC\xDF", "Gr\xC3\x83\xC2\xBC\xC3\x9F"},                     // one stray byte: all of it
+        {"\xC0\x80", "\xC3\x80\xE2\x82\xAC"},                                 // an overlong NUL is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},                     // nor is a surrogate
         {"cut \xE2\x82", "cut \xC3\xA2\xE2\x80\x9A"},
     };
     for (const auto& [stored, text] : cases)

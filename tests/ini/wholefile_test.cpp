@@ -51,7 +51,10 @@ struct stat statOf(const QString& path)
     return info;
 }
 
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string local(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 QStringList entriesOf(const QString& dir)
 {
@@ -75,8 +78,8 @@ TEST_F(WholeFile, NothingThereReadsAsNothing)
 {
     writeBytes(pathOf("plain"), "x");
     ASSERT_EQ(::symlink("gone", local(pathOf("dangling")).c_str()), 0);
-    for (const QString& path : {QString(), pathOf("missing"), pathOf("no dir/file"), pathOf("plain/below"),
-                                pathOf("dangling")})
+    for (const QString& path :
+         {QString(), pathOf("missing"), pathOf("no dir/file"), pathOf("plain/below"), pathOf("dangling")})
         EXPECT_EQ(readWholeFile(local(path)), std::nullopt) << path.toStdString();
 }
 
@@ -104,7 +107,7 @@ TEST_F(WholeFile, WhatIsThereButCannotBeReadIsAnError)
 
     const struct {
         QString name;
-        SystemCall call;   // with error 0, none fails
+        SystemCall call; // with error 0, none fails
         int error;
         std::string reason;
     } cases[] = {
@@ -158,9 +161,15 @@ TEST_F(WholeFile, InjectedFailuresLeaveTheOldFileWhole)
         int nth;
         int error;
     } cases[] = {
-        {SystemCall::Open, 1, EMFILE},  {SystemCall::Open, 1, ENOSPC}, {SystemCall::Write, 1, ENOSPC},
-        {SystemCall::Write, 1, EIO},    {SystemCall::Fsync, 1, EIO},    {SystemCall::Close, 1, EIO},
-        {SystemCall::Fchmod, 1, EIO},   {SystemCall::Rename, 1, EXDEV}, {SystemCall::Lstat, 1, EACCES},
+        {SystemCall::Open, 1, EMFILE},
+        {SystemCall::Open, 1, ENOSPC},
+        {SystemCall::Write, 1, ENOSPC},
+        {SystemCall::Write, 1, EIO},
+        {SystemCall::Fsync, 1, EIO},
+        {SystemCall::Close, 1, EIO},
+        {SystemCall::Fchmod, 1, EIO},
+        {SystemCall::Rename, 1, EXDEV},
+        {SystemCall::Lstat, 1, EACCES},
         {SystemCall::Open, 1, EROFS},
     };
     for (const auto& c : cases) {
@@ -306,7 +315,7 @@ TEST_F(WholeFile, InPlaceForAUserWhoMayNotWriteTheDirectory)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
-    testsupport::SmallFileSystem disk;   // a directory every user can reach, owned by root
+    testsupport::SmallFileSystem disk; // a directory every user can reach, owned by root
     if (!disk.mounted())
         GTEST_SKIP() << disk.whyNot();
     const QString mine = disk.path("mine.mk");

@@ -15,8 +15,8 @@
 
 namespace {
 
-using kestrane::MakefileSettings;
 using kestrane::generateMakefile;
+using kestrane::MakefileSettings;
 using Lines = std::vector<std::string>;
 
 // The position of the one line that begins with key.
@@ -141,9 +141,13 @@ TEST(MakefileGenerator, NothingSelectedLeavesTheKeysEmptyAndEveryOtherLineAsTheT
     const Lines makefile = generateMakefile(MakefileSettings{});
 
     Lines expected = templ;
-    for (const auto& [key, line] : std::vector<std::pair<std::string_view, std::string>>{
-             {"MCU =", "MCU = no name"}, {"FORMAT =", "FORMAT = "}, {"TARGET =", "TARGET = "},
-             {"OPT =", "OPT = "}, {"EXTRAINCDIRS =", "EXTRAINCDIRS = "}, {"CSTANDARD =", "CSTANDARD = -std="}})
+    for (const auto& [key, line] :
+         std::vector<std::pair<std::string_view, std::string>>{{"MCU =", "MCU = no name"},
+                                                               {"FORMAT =", "FORMAT = "},
+                                                               {"TARGET =", "TARGET = "},
+                                                               {"OPT =", "OPT = "},
+                                                               {"EXTRAINCDIRS =", "EXTRAINCDIRS = "},
+                                                               {"CSTANDARD =", "CSTANDARD = -std="}})
         expected[lineOf(expected, key)] = line;
     // The avrdude block stands in place of the template's "AVRDUDE_FLAGS =".
     const Lines block = avrdudeBlock({"", "", 255, 255, 255, 255});
@@ -181,13 +185,27 @@ TEST(MakefileGenerator, ExpandsTheSourceListsWithTheirSuffixes)
 {
     const std::vector<ListCase> cases{
         {"empty lists", {}, {}, {}, {"SRC ="}, {"ASRC ="}, "EXTRAINCDIRS = "},
-        {"one of each", {"main"}, {"start"}, {"/home/ann/include"},
-         {"SRC = main.c"}, {"ASRC = start.s"}, R"(EXTRAINCDIRS =  "/home/ann/include")"},
-        {"three of each", {"a", "b", "c"}, {"start", "Boot.S", "table.s"}, {"/usr/include/x", "/opt/my lib"},
-         {"SRC = a.c", "SRC += b.c", "SRC += c.c"}, {"ASRC = start.s", "ASRC += Boot.S", "ASRC += table.s"},
+        {"one of each",
+         {"main"},
+         {"start"},
+         {"/home/ann/include"},
+         {"SRC = main.c"},
+         {"ASRC = start.s"},
+         R"(EXTRAINCDIRS =  "/home/ann/include")"},
+        {"three of each",
+         {"a", "b", "c"},
+         {"start", "Boot.S", "table.s"},
+         {"/usr/include/x", "/opt/my lib"},
+         {"SRC = a.c", "SRC += b.c", "SRC += c.c"},
+         {"ASRC = start.s", "ASRC += Boot.S", "ASRC += table.s"},
          R"(EXTRAINCDIRS =  "/usr/include/x" "/opt/my lib")"},
-        {"suffixes kept", {"lib.c", "test."}, {"x.S.s", "data.asm"}, {},
-         {"SRC = lib.c", "SRC += test..c"}, {"ASRC = x.S.s", "ASRC += data.asm.s"}, "EXTRAINCDIRS = "},
+        {"suffixes kept",
+         {"lib.c", "test."},
+         {"x.S.s", "data.asm"},
+         {},
+         {"SRC = lib.c", "SRC += test..c"},
+         {"ASRC = x.S.s", "ASRC += data.asm.s"},
+         "EXTRAINCDIRS = "},
         {"empty entries", {""}, {""}, {""}, {"SRC = .c"}, {"ASRC = .s"}, R"(EXTRAINCDIRS =  "")"},
     };
     const std::size_t templateSize = generateMakefile(programmerSettings()).size();
@@ -215,7 +233,7 @@ TEST(MakefileGenerator, ExpandsTheSourceListsWithTheirSuffixes)
 struct Switch {
     const char* name;
     bool& (*flag)(MakefileSettings&);
-    const char* line;   // the block's line that the switch makes active
+    const char* line; // the block's line that the switch makes active
 };
 
 // Each switch activates its own line of the block and nothing else; with all on, every option
@@ -223,22 +241,32 @@ struct Switch {
 TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
 {
     const std::vector<Switch> switches{
-        {"Disable Auto Verify", [](MakefileSettings& s) -> bool& { return s.disableAutoVerify; }, "AVRDUDE_FLAGS += -V"},
-        {"Write Flash", [](MakefileSettings& s) -> bool& { return s.writeFlash; },
+        {"Disable Auto Verify",
+         [](MakefileSettings& s) -> bool& { return s.disableAutoVerify; },
+         "AVRDUDE_FLAGS += -V"},
+        {"Write Flash",
+         [](MakefileSettings& s) -> bool& { return s.writeFlash; },
          "AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"},
-        {"Write EEPROM", [](MakefileSettings& s) -> bool& { return s.writeEeprom; },
+        {"Write EEPROM",
+         [](MakefileSettings& s) -> bool& { return s.writeEeprom; },
          "AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep"},
-        {"Increase Verbosity", [](MakefileSettings& s) -> bool& { return s.increaseVerbosity; },
+        {"Increase Verbosity",
+         [](MakefileSettings& s) -> bool& { return s.increaseVerbosity; },
          "AVRDUDE_FLAGS += -v -v"},
-        {"Run after programming", [](MakefileSettings& s) -> bool& { return s.runAfterProgramming; },
+        {"Run after programming",
+         [](MakefileSettings& s) -> bool& { return s.runAfterProgramming; },
          "AVRDUDE_FLAGS += -E noreset"},
-        {"Write low fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseLow]; },
+        {"Write low fuse",
+         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseLow]; },
          "AVRDUDE_FLAGS += -U lfuse:w:228:m"},
-        {"Write high fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseHigh]; },
+        {"Write high fuse",
+         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseHigh]; },
          "AVRDUDE_FLAGS += -U hfuse:w:217:m"},
-        {"Write extended fuse", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseExt]; },
+        {"Write extended fuse",
+         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseExt]; },
          "AVRDUDE_FLAGS += -U efuse:w:255:m"},
-        {"Write lock byte", [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseBoot]; },
+        {"Write lock byte",
+         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseBoot]; },
          "AVRDUDE_WRITE_LOCK += -U lock:w:63:m"},
     };
     EXPECT_EQ(blockOf(generateMakefile(programmerSettings())), blockAllOff());
@@ -276,12 +304,20 @@ TEST(MakefileGenerator, BaudRateAndBitClockGoNextToTheOtherSwitches)
         Lines added;
     } cases[] = {
         {"", "", {}},
-        {"115200", "", {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 115200", " "}},
-        {"", "125kHz", {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 125kHz",
-                        " "}},
-        {"19200", "10",
-         {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 19200", " ",
-          "# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 10", " "}},
+        {"115200",
+         "",
+         {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 115200", " "}},
+        {"",
+         "125kHz",
+         {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 125kHz", " "}},
+        {"19200",
+         "10",
+         {"# Speed of the serial line to the programmer or bootloader",
+          "AVRDUDE_FLAGS += -b 19200",
+          " ",
+          "# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz",
+          "AVRDUDE_FLAGS += -B 10",
+          " "}},
     };
     const std::size_t at = blockLineOf("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)") + 2;
     for (const auto& c : cases) {
@@ -301,16 +337,33 @@ TEST(MakefileGenerator, RefusesBaudRatesAndBitClocksAvrdudeWouldNotTake)
     const struct {
         const char* baud;
         const char* bitClock;
-        const char* field;   // empty: accepted
+        const char* field; // empty: accepted
     } cases[] = {
-        {"9600", "1.5", ""}, {"1000000", ".5", ""}, {"57600", "5.", ""}, {"1", "2hz", ""}, {"", "1MHz", ""},
-        {"", "1mhz", ""}, {"", "0.01", ""}, {"999999999", "125kHz", ""},
-        {"0115200", "", "Baud rate"},   // avrdude reads a leading zero as octal: 39552
-        {"0", "", "Baud rate"}, {"115200x", "", "Baud rate"}, {"-9600", "", "Baud rate"}, {"1 200", "", "Baud rate"},
-        {"1000000000", "", "Baud rate"}, {"0x100", "", "Baud rate"},
-        {"", "0", "Bit clock"}, {"", "0.0", "Bit clock"}, {"", "10us", "Bit clock"}, {"", "125KHz", "Bit clock"},
-        {"", "abc", "Bit clock"}, {"", "1e3", "Bit clock"}, {"", "-1", "Bit clock"}, {"", "kHz", "Bit clock"},
-        {"", ".", "Bit clock"}, {"", "1.5 kHz", "Bit clock"},
+        {"9600", "1.5", ""},
+        {"1000000", ".5", ""},
+        {"57600", "5.", ""},
+        {"1", "2hz", ""},
+        {"", "1MHz", ""},
+        {"", "1mhz", ""},
+        {"", "0.01", ""},
+        {"999999999", "125kHz", ""},
+        {"0115200", "", "Baud rate"}, // avrdude reads a leading zero as octal: 39552
+        {"0", "", "Baud rate"},
+        {"115200x", "", "Baud rate"},
+        {"-9600", "", "Baud rate"},
+        {"1 200", "", "Baud rate"},
+        {"1000000000", "", "Baud rate"},
+        {"0x100", "", "Baud rate"},
+        {"", "0", "Bit clock"},
+        {"", "0.0", "Bit clock"},
+        {"", "10us", "Bit clock"},
+        {"", "125KHz", "Bit clock"},
+        {"", "abc", "Bit clock"},
+        {"", "1e3", "Bit clock"},
+        {"", "-1", "Bit clock"},
+        {"", "kHz", "Bit clock"},
+        {"", ".", "Bit clock"},
+        {"", "1.5 kHz", "Bit clock"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.baud) + "/" + c.bitClock);
@@ -344,8 +397,11 @@ TEST(MakefileGenerator, BootloaderProgrammersWriteNoFuses)
         Lines expected = avrdudeBlock({programmer, "com1", 228, 217, 255, 63});
         const std::size_t note = blockLineOf("# Write the Low fuse");
         expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(note),
-                        {"# " + std::string(programmer) + " uploads through a bootloader, which cannot write fuses "
-                         "or lock", "# bits: the lines below stay comments whatever the Write boxes say.", " "});
+                        {"# " + std::string(programmer)
+                             + " uploads through a bootloader, which cannot write fuses "
+                               "or lock",
+                         "# bits: the lines below stay comments whatever the Write boxes say.",
+                         " "});
         EXPECT_EQ(blockOf(generateMakefile(s), expected.size()), expected);
     }
     // An ISP programmer, or a name the list lacks, writes what the boxes say.
@@ -360,9 +416,16 @@ TEST(MakefileGenerator, BootloaderProgrammersWriteNoFuses)
 TEST(MakefileGenerator, RefusesTextsThatWouldBreakAMakefileLine)
 {
     const std::vector<std::pair<const char*, void (*)(MakefileSettings&)>> cases{
-        {"C file", [](MakefileSettings& s) { s.cFiles = {"main", "evil\n\trm -rf ~"}; }},
+        {"C file",
+         [](MakefileSettings& s) {
+             s.cFiles = {"main", "evil\n\trm -rf ~"};
+         }},
         {"assembler file", [](MakefileSettings& s) { s.asmFiles = {"start\r"}; }},
-        {"include directory", [](MakefileSettings& s) { s.includeDirs = {"/a\xE2\x80\xA9" "b"}; }},
+        {"include directory",
+         [](MakefileSettings& s) {
+             s.includeDirs = {"/a\xE2\x80\xA9"
+                              "b"};
+         }},
         {"target", [](MakefileSettings& s) { s.target = "main\nall:"; }},
     };
     for (const auto& [name, spoil] : cases) {

@@ -27,9 +27,15 @@ struct Field {
 
 const Field Fields[] = {
     {"Target C file", [](MakefileSettings& s, const std::string& v) { s.target = v; }},
-    {"C Files entry", [](MakefileSettings& s, const std::string& v) { s.cFiles = {"main", v}; }},
+    {"C Files entry",
+     [](MakefileSettings& s, const std::string& v) {
+         s.cFiles = {"main", v};
+     }},
     {"Assembly Files entry", [](MakefileSettings& s, const std::string& v) { s.asmFiles = {v}; }},
-    {"Include directory", [](MakefileSettings& s, const std::string& v) { s.includeDirs = {"include", v}; }},
+    {"Include directory",
+     [](MakefileSettings& s, const std::string& v) {
+         s.includeDirs = {"include", v};
+     }},
     {"The processor name (MCU)", [](MakefileSettings& s, const std::string& v) { s.microName = v; }},
     {"Programmer", [](MakefileSettings& s, const std::string& v) { s.programmer = v; }},
     {"Port", [](MakefileSettings& s, const std::string& v) { s.port = v; }},
@@ -41,9 +47,25 @@ constexpr int PortField = 6;
 
 // "@" stands for the path of a marker file, which a command run by accident makes.
 const char* const HostileValues[] = {
-    "main$(shell touch @)", "main$$(touch @)", "main`touch @`", "main;touch @", "main && touch @", "main|touch @",
-    "main>@", "inc\" ; touch @ ; \"", "inc\\\" ; touch @ ; \\\"", "inc\\", "main#x", "notes draft", "ma%in", "*",
-    "-rf", "it's", "a=b", "usb:1", "M\xC3\xBCller",
+    "main$(shell touch @)",
+    "main$$(touch @)",
+    "main`touch @`",
+    "main;touch @",
+    "main && touch @",
+    "main|touch @",
+    "main>@",
+    "inc\" ; touch @ ; \"",
+    "inc\\\" ; touch @ ; \\\"",
+    "inc\\",
+    "main#x",
+    "notes draft",
+    "ma%in",
+    "*",
+    "-rf",
+    "it's",
+    "a=b",
+    "usb:1",
+    "M\xC3\xBCller",
 };
 
 // Files the makefile has no business with; none may go.
@@ -159,8 +181,16 @@ TEST_F(HostileText, IncludeDirectoriesReachTheCompilerLiterally)
 {
     if (!haveCompiler)
         GTEST_SKIP() << "avr-gcc is not installed (scripts/setup.sh installs the AVR tool chain)";
-    for (const char* directory : {"q\"uote", "d$ollar", "d$(x)", "b`tick`", "back\\slash", "it's(1);&*|<>",
-                                  "p%c~+,=:@!", "M\xC3\xBCller", "My Projects", " a \"b\" c"}) {
+    for (const char* directory : {"q\"uote",
+                                  "d$ollar",
+                                  "d$(x)",
+                                  "b`tick`",
+                                  "back\\slash",
+                                  "it's(1);&*|<>",
+                                  "p%c~+,=:@!",
+                                  "M\xC3\xBCller",
+                                  "My Projects",
+                                  " a \"b\" c"}) {
         SCOPED_TRACE(directory);
         QTemporaryDir project;
         const QDir dir(project.path());

@@ -24,8 +24,16 @@ std::string refusalOf(const std::function<void()>& action)
 
 TEST(MakefileText, PlainNamesGoInAsTheyAre)
 {
-    for (const char* value : {"", "main", "uart-v2.1", "lib/drv_spi+x,y", "~/src/main", "a-", "M\xC3\xBC" "ller",
-                              "../common/crc16", "ATmega328P"})
+    for (const char* value : {"",
+                              "main",
+                              "uart-v2.1",
+                              "lib/drv_spi+x,y",
+                              "~/src/main",
+                              "a-",
+                              "M\xC3\xBC"
+                              "ller",
+                              "../common/crc16",
+                              "ATmega328P"})
         EXPECT_EQ(refusalOf([&] { checkPlainName("Target C file", value); }), "<accepted>") << value;
     EXPECT_EQ(refusalOf([] { checkPlainName("Port", "net:host:2000", ":"); }), "<accepted>");
 }
@@ -55,10 +63,14 @@ TEST(MakefileText, EverythingElseIsRefusedNamingFieldValueAndCharacter)
         {"a?", "would not take \"?\""},
         {"a[1]", "would not take \"[\""},
         {"a\tb", "would not take a tab"},
-        {"a\x01" "b", "would not take the control character U+0001"},
+        {"a\x01"
+         "b",
+         "would not take the control character U+0001"},
         {"-rf", "it begins with \"-\", which a command would take for an option"},
         {"main\n\trm -rf ~", "it holds a line break"},
-        {"a\xE2\x80\xA8" "b", "it holds a line break"},
+        {"a\xE2\x80\xA8"
+         "b",
+         "it holds a line break"},
     };
     for (const auto& c : cases) {
         const std::string message = refusalOf([&] { checkPlainName("Target C file", c.value); });

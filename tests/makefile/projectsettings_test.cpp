@@ -36,11 +36,11 @@ ProcessorDescription processorNamed(const std::string& microName)
 }
 
 // A clock field in the low byte's bit 0 and a divider in its bit 7, as the converter writes them.
-const ProcessorDescription ClockedProcessor = kestrane::readDescription(kestrane::IniFile::fromText(
-    "[Micro]\nName=attiny85\n[FuseCount]\nCount=3\n"
-    "[Fuse 0]\nS=Int. RC Osc. 8 MHz\nFuseL=xxxxxxx0\nClock=8000000\n"
-    "[Fuse 1]\nS=Ext. Crystal Osc.\nFuseL=xxxxxxx1\n"
-    "[Fuse 2]\nS=Divide clock by 8\nFuseL=0xxxxxxx\nClockDivide=8\n"));
+const ProcessorDescription ClockedProcessor = kestrane::readDescription(
+    kestrane::IniFile::fromText("[Micro]\nName=attiny85\n[FuseCount]\nCount=3\n"
+                                "[Fuse 0]\nS=Int. RC Osc. 8 MHz\nFuseL=xxxxxxx0\nClock=8000000\n"
+                                "[Fuse 1]\nS=Ext. Crystal Osc.\nFuseL=xxxxxxx1\n"
+                                "[Fuse 2]\nS=Divide clock by 8\nFuseL=0xxxxxxx\nClockDivide=8\n"));
 
 // Every fuse byte different, so that a byte going out under another's name shows.
 Project baseProject()
@@ -80,7 +80,7 @@ Lines changedLines(const Lines& base, const Lines& changed)
 struct FieldCase {
     const char* field;
     std::function<void(Project&)> change;
-    Lines lines;   // the makefile lines that change, as they read afterwards
+    Lines lines; // the makefile lines that change, as they read afterwards
 };
 
 TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
@@ -93,20 +93,26 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
         {"programmer", [](Project& p) { p.programmer = 9; }, {"AVRDUDE_PROGRAMMER = sp12"}},
         {"programmer appended", [](Project& p) { p.programmer = 12; }, {"AVRDUDE_PROGRAMMER = usbasp"}},
         {"programmer name", [](Project& p) { p.programmerName = "usbtiny"; }, {"AVRDUDE_PROGRAMMER = usbtiny"}},
-        {"programmer name the list lacks", [](Project& p) { p.programmerName = "avrftdi"; },
+        {"programmer name the list lacks",
+         [](Project& p) { p.programmerName = "avrftdi"; },
          {"AVRDUDE_PROGRAMMER = avrftdi"}},
         {"port", [](Project& p) { p.port = 5; }, {"AVRDUDE_PORT = com2"}},
         {"port appended", [](Project& p) { p.port = 8; }, {"AVRDUDE_PORT = usb"}},
         {"port name", [](Project& p) { p.portName = "/dev/ttyACM0"; }, {"AVRDUDE_PORT = /dev/ttyACM0"}},
-        {"baud rate", [](Project& p) { p.baud = "57600"; },
+        {"baud rate",
+         [](Project& p) { p.baud = "57600"; },
          {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 57600", " "}},
-        {"bit clock", [](Project& p) { p.bitClock = "1.5"; },
+        {"bit clock",
+         [](Project& p) { p.bitClock = "1.5"; },
          {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 1.5", " "}},
         {"target", [](Project& p) { p.target = "blink"; }, {"TARGET = blink"}},
         {"target typed with its C suffix", [](Project& p) { p.target = "blink.c"; }, {"TARGET = blink"}},
         {"C files", [](Project& p) { p.cFiles = {"blink"}; }, {"SRC = blink.c"}},
         {"assembler files", [](Project& p) { p.asmFiles = {"isr"}; }, {"ASRC = isr.s"}},
-        {"include directories", [](Project& p) { p.includeDirs = Lines{"inc", "/opt/avr lib"}; },
+        {"include directories",
+         [](Project& p) {
+             p.includeDirs = Lines{"inc", "/opt/avr lib"};
+         },
          {R"(EXTRAINCDIRS =  "inc" "/opt/avr lib")"}},
         {"no include directories stored", [](Project& p) { p.includeDirs = std::nullopt; }, {}},
         {"F_CPU typed", [](Project& p) { p.cpuFrequency = "16000000"; }, {"F_CPU = 16000000"}},
@@ -155,7 +161,7 @@ TEST(ProjectMakefile, CpuFrequencyFromTheFusesUnlessTyped)
     const Case cases[] = {
         {0x62, "", 1'000'000},
         {0xE2, "", 8'000'000},
-        {0x63, "", 8'000'000},   // an external crystal: the template's value
+        {0x63, "", 8'000'000}, // an external crystal: the template's value
         {0x62, "16000000", 16'000'000},
         {0x63, "20000000", 20'000'000},
     };
@@ -175,8 +181,16 @@ TEST(ProjectMakefile, CpuFrequencyFromTheFusesUnlessTyped)
 // Only a number of Hz reaches the F_CPU line: a project file edited by hand can hold anything.
 TEST(ProjectMakefile, TypedCpuFrequencyThatIsNoNumberIsRefused)
 {
-    for (const char* typed : {"0", "100000001", "8MHz", "-8000000", "+8000000", " 8000000", "8000000 ",
-                              "99999999999999999999999", "$(shell rm -rf ~)", "8000000\nall:"}) {
+    for (const char* typed : {"0",
+                              "100000001",
+                              "8MHz",
+                              "-8000000",
+                              "+8000000",
+                              " 8000000",
+                              "8000000 ",
+                              "99999999999999999999999",
+                              "$(shell rm -rf ~)",
+                              "8000000\nall:"}) {
         Project project;
         project.cpuFrequency = typed;
         try {
@@ -187,8 +201,8 @@ TEST(ProjectMakefile, TypedCpuFrequencyThatIsNoNumberIsRefused)
                 << error.what();
         }
     }
-    for (const auto& [typed, hz] : {std::pair{"1", 1u}, std::pair{"100000000", 100'000'000u},
-                                    std::pair{"0016000000", 16'000'000u}}) {
+    for (const auto& [typed, hz] :
+         {std::pair{"1", 1u}, std::pair{"100000000", 100'000'000u}, std::pair{"0016000000", 16'000'000u}}) {
         Project project;
         project.cpuFrequency = typed;
         EXPECT_EQ(kestrane::makefileSettings(project, ClockedProcessor).cpuFrequency, hz) << typed;
@@ -223,7 +237,7 @@ TEST(ProjectMakefile, TheMainCFileIsCompiledWhenTheListLacksIt)
         EXPECT_EQ(makefileOf(holdsIt), makefileOf(elsewhere)) << listed[0];
     }
 
-    for (const char* output : {"blink", "", "main.cc"}) {   // no such file in TargDir
+    for (const char* output : {"blink", "", "main.cc"}) { // no such file in TargDir
         Project named = project;
         named.target = output;
         Project elsewhere = named;

@@ -43,8 +43,8 @@ TEST_F(SaveMakefile, WritesEachLineWithTheLineEndAndKeepsTabsAndBlanks)
 {
     const QString path = pathOf(QStringLiteral("makefile"));
     saveMakefile(path.toStdString(), {"all: x ", "\t@echo  done", "", " ", "caf\xC3\xA9"});
-    EXPECT_EQ(readFile(path), "all: x " + LineEnd + "\t@echo  done" + LineEnd + LineEnd + " " + LineEnd
-                                   + "caf\xC3\xA9" + LineEnd);
+    EXPECT_EQ(readFile(path),
+              "all: x " + LineEnd + "\t@echo  done" + LineEnd + LineEnd + " " + LineEnd + "caf\xC3\xA9" + LineEnd);
 }
 
 TEST_F(SaveMakefile, NoLinesGiveAnEmptyFileAndAnExistingFileIsReplacedWhole)
@@ -62,7 +62,8 @@ TEST_F(SaveMakefile, AFileThatCannotBeCreatedIsReportedByItsPath)
 {
     const QString missingDir = pathOf(QStringLiteral("no such dir/makefile"));
     EXPECT_EQ(errorOf(missingDir, {"a"}),
-              "Cannot create file " + QDir::toNativeSeparators(missingDir).toStdString() + ": No such file or directory");
+              "Cannot create file " + QDir::toNativeSeparators(missingDir).toStdString()
+                  + ": No such file or directory");
 
     const QString directory = pathOf(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkdir(directory));

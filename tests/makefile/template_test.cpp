@@ -85,8 +85,15 @@ TEST(MakefileTemplate, HasItsLinesTabsAndTrailingBlanks)
 TEST(MakefileTemplate, EachKeyLineStandsOnceWhereTheGeneratorLooksForIt)
 {
     std::size_t previous = 0;
-    for (const char* key : {"MCU =", "FORMAT =", "TARGET =", "SRC =", "ASRC =", "OPT =", "EXTRAINCDIRS =",
-                            "CSTANDARD =", "AVRDUDE_FLAGS ="}) {
+    for (const char* key : {"MCU =",
+                            "FORMAT =",
+                            "TARGET =",
+                            "SRC =",
+                            "ASRC =",
+                            "OPT =",
+                            "EXTRAINCDIRS =",
+                            "CSTANDARD =",
+                            "AVRDUDE_FLAGS ="}) {
         const Lines found = linesBeginningWith(key);
         ASSERT_EQ(found.size(), 1u) << key;
         const std::size_t at = find(found, 0);
@@ -219,8 +226,9 @@ TEST(MakefileTemplate, LinesStandWhereTheyBelong)
 TEST(MakefileTemplate, AssemblesLowercaseSourcesWithoutTouchingThem)
 {
     EXPECT_EQ(linesBeginningWith("ASFLAGS ="), Lines{"ASFLAGS = -Wa,-adhlns=$(OBJDIR)/$(basename $<).lst,-gstabs "});
-    EXPECT_EQ(linesBeginningWith("OBJ ="), Lines{"OBJ = $(SRC:%.c=$(OBJDIR)/%.o) $(CPPSRC:%.cpp=$(OBJDIR)/%.o) "
-                                                 "$(patsubst %.s,$(OBJDIR)/%.o,$(ASRC:%.S=$(OBJDIR)/%.o)) "});
+    EXPECT_EQ(linesBeginningWith("OBJ ="),
+              Lines{"OBJ = $(SRC:%.c=$(OBJDIR)/%.o) $(CPPSRC:%.cpp=$(OBJDIR)/%.o) "
+                    "$(patsubst %.s,$(OBJDIR)/%.o,$(ASRC:%.S=$(OBJDIR)/%.o)) "});
     EXPECT_EQ(linesBeginningWith("$(OBJDIR)/%.o : %.s"),
               Lines{"$(OBJDIR)/%.o : %.s ; $(CC) -c $(ALL_ASFLAGS) $< -o $@"});
 }

@@ -118,7 +118,7 @@ TEST_F(RealToolChain, BuildsTheFirmwareAndLeavesTheSourcesAlone)
     expectSaneIntelHex(readFile(path(QStringLiteral("main.hex"))), 64);
     const QByteArray eeprom = readFile(path(QStringLiteral("main.eep")));
     expectSaneIntelHex(eeprom, 1);
-    EXPECT_TRUE(eeprom.startsWith(":010000005A")) << eeprom.toStdString();   // start_count at address 0
+    EXPECT_TRUE(eeprom.startsWith(":010000005A")) << eeprom.toStdString(); // start_count at address 0
     for (const char* name : {"obj/main.o", "obj/leds.o", "obj/add.o", "obj/Toggle.o", "main.lss", "main.sym"})
         EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(name)))) << name;
 
@@ -139,13 +139,13 @@ TEST_F(RealToolChain, BuildsTheFirmwareAndLeavesTheSourcesAlone)
 TEST_F(RealToolChain, CleanKeepsAnAssemblerSourceNamedLikeACSource)
 {
     MakefileSettings s = settings();
-    s.asmFiles.push_back("leds");   // leds.s beside leds.c
+    s.asmFiles.push_back("leds"); // leds.s beside leds.c
     save(s);
     QFile source(path(QStringLiteral("leds.s")));
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("; hand-written\n");
     source.close();
-    QFile generated(path(QStringLiteral("main.s")));   // what "make main.s" leaves behind
+    QFile generated(path(QStringLiteral("main.s"))); // what "make main.s" leaves behind
     ASSERT_TRUE(generated.open(QIODevice::WriteOnly));
     generated.close();
 
@@ -183,16 +183,19 @@ TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)
         ASSERT_EQ(dryRun.exitCode, 0) << dryRun.output.toStdString();
         const QStringList command = avrdudeCommand(dryRun.output);
 
-        QStringList expected{QStringLiteral("avrdude"), QStringLiteral("-p"), QStringLiteral("atmega328p"),
-                             QStringLiteral("-P"), QStringLiteral("com1"), QStringLiteral("-c"),
+        QStringList expected{QStringLiteral("avrdude"),
+                             QStringLiteral("-p"),
+                             QStringLiteral("atmega328p"),
+                             QStringLiteral("-P"),
+                             QStringLiteral("com1"),
+                             QStringLiteral("-c"),
                              QStringLiteral("stk500")};
         if (disableVerify)
             expected << QStringLiteral("-V");
-        expected << QStringLiteral("-U") << QStringLiteral("flash:w:main.hex")
-                 << QStringLiteral("-U") << QStringLiteral("eeprom:w:main.eep")
-                 << QStringLiteral("-U") << QStringLiteral("lfuse:w:228:m")
-                 << QStringLiteral("-U") << QStringLiteral("hfuse:w:217:m")
-                 << QStringLiteral("-U") << QStringLiteral("lock:w:63:m");
+        expected << QStringLiteral("-U") << QStringLiteral("flash:w:main.hex") << QStringLiteral("-U")
+                 << QStringLiteral("eeprom:w:main.eep") << QStringLiteral("-U") << QStringLiteral("lfuse:w:228:m")
+                 << QStringLiteral("-U") << QStringLiteral("hfuse:w:217:m") << QStringLiteral("-U")
+                 << QStringLiteral("lock:w:63:m");
         EXPECT_EQ(command, expected) << dryRun.output.toStdString();
     }
 }

@@ -54,8 +54,12 @@ TEST(Clock, TheShownClockDividedByTheShownDivider)
 {
     const FuseStream stream = options();
     const std::pair<std::uint8_t, std::optional<std::uint32_t>> cases[] = {
-        {0xFE, 8'000'000}, {0x7E, 1'000'000}, {0xFF, 128'000}, {0x7F, 16'000},
-        {0xFC, std::nullopt}, {0x7D, std::nullopt},   // the crystal: no frequency, divided or not
+        {0xFE, 8'000'000},
+        {0x7E, 1'000'000},
+        {0xFF, 128'000},
+        {0x7F, 16'000},
+        {0xFC, std::nullopt},
+        {0x7D, std::nullopt}, // the crystal: no frequency, divided or not
     };
     for (const auto& [lowByte, expected] : cases)
         EXPECT_EQ(selectedClock(stream, low(lowByte)), expected) << int(lowByte);
@@ -68,7 +72,7 @@ TEST(Clock, OptionsNotInEffectDoNotCount)
     stream[1].Clock = 20'000'000;
     stream[3].Clock = 20'000'000;
     EXPECT_EQ(selectedClock(stream, low(0xFE)), 8'000'000u);
-    EXPECT_EQ(selectedClock(stream, FuseBytes{0, 0xFE, 0, 0, 0}), 8'000'000u);   // other bytes play no part
+    EXPECT_EQ(selectedClock(stream, FuseBytes{0, 0xFE, 0, 0, 0}), 8'000'000u); // other bytes play no part
     EXPECT_EQ(selectedClock({}, low(0xFE)), std::nullopt);
 }
 
@@ -95,22 +99,34 @@ TEST(Clock, DisagreeingOrVanishingClocksAreUnknown)
 TEST(Clock, KeyValuesThatAreNotAPlainNumberAreNone)
 {
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"8000000", 8'000'000}, {"08", 8}, {"4294967295", std::numeric_limits<std::uint32_t>::max()},
-        {"", 0}, {"0", 0}, {"-8", 0}, {"+8", 0}, {"4294967296", 0}, {"99999999999999999999", 0},
-        {"8 MHz", 0}, {"8e6", 0}, {"0x10", 0}, {"9.6", 0},
+        {"8000000", 8'000'000},
+        {"08", 8},
+        {"4294967295", std::numeric_limits<std::uint32_t>::max()},
+        {"", 0},
+        {"0", 0},
+        {"-8", 0},
+        {"+8", 0},
+        {"4294967296", 0},
+        {"99999999999999999999", 0},
+        {"8 MHz", 0},
+        {"8e6", 0},
+        {"0x10", 0},
+        {"9.6", 0},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(readClockValue(value), expected) << value;
 
     // Read through the loader, with quotes and blanks as the INI layer takes them.
-    const FuseStream stream = readDescription(IniFile::fromText(
-        "[FuseCount]\nCount=3\n[Fuse 0]\nClock = \"9600000\"\n[Fuse 1]\nClock=fast\nClockDivide=-8\n"))
-                                  .options;
+    const FuseStream stream =
+        readDescription(
+            IniFile::fromText(
+                "[FuseCount]\nCount=3\n[Fuse 0]\nClock = \"9600000\"\n[Fuse 1]\nClock=fast\nClockDivide=-8\n"))
+            .options;
     ASSERT_EQ(stream.size(), 3u);
     EXPECT_EQ(stream[0].Clock, 9'600'000u);
     EXPECT_EQ(stream[1].Clock, 0u);
     EXPECT_EQ(stream[1].ClockDivide, 0u);
-    EXPECT_EQ(stream[2].Clock, 0u);   // a missing section: the "Error" option fixes nothing
+    EXPECT_EQ(stream[2].Clock, 0u); // a missing section: the "Error" option fixes nothing
     EXPECT_EQ(selectedClock(stream, low(0)), 9'600'000u);
 }
 

@@ -48,8 +48,12 @@ TEST(Description, CountDecidesHowManyOptions)
 {
     const std::string sections = "[Fuse 0]\nS=zero\n[Fuse 1]\nS=one\n";
     const std::pair<std::string, std::size_t> cases[] = {
-        {"", 0}, {"[FuseCount]\nCount=0\n", 0}, {"[FuseCount]\nCount=-3\n", 0},
-        {"[FuseCount]\nCount=two\n", 0}, {"[FuseCount]\nCount=1\n", 1}, {"[FuseCount]\nCount=2\n", 2},
+        {"", 0},
+        {"[FuseCount]\nCount=0\n", 0},
+        {"[FuseCount]\nCount=-3\n", 0},
+        {"[FuseCount]\nCount=two\n", 0},
+        {"[FuseCount]\nCount=1\n", 1},
+        {"[FuseCount]\nCount=2\n", 2},
         {"[FuseCount]\nCount=5\n", 5},
     };
     for (const auto& [count, expected] : cases) {
@@ -102,7 +106,8 @@ TEST(Description, OptionKeysAsTheIniFileReadsThem)
     for (int k = 0; k < MatchAlternatives; ++k)
         expected.MatchCare[k][FuseLow] = expected.MatchZero[k][FuseLow] = 0b10000000;
     const TFuseRecord record = read("[FuseCount]\nCount=1\n[fuse 0]\ns=first\nS=second\n"
-                                    "fusel=0xxxxxxx\nFuseL=1xxxxxxx\nOther=0\n").options.at(0);
+                                    "fusel=0xxxxxxx\nFuseL=1xxxxxxx\nOther=0\n")
+                                   .options.at(0);
     EXPECT_EQ(record.Description, expected.Description);
     EXPECT_EQ(std::memcmp(record.MatchCare, expected.MatchCare, sizeof record.MatchCare), 0);
     EXPECT_EQ(std::memcmp(record.MatchZero, expected.MatchZero, sizeof record.MatchZero), 0);
@@ -120,8 +125,8 @@ TEST(Description, KeyLetterSelectsTheFuseByte)
     const std::pair<char, int> letters[] = {{'H', FuseHigh}, {'L', FuseLow}, {'B', FuseBoot}, {'E', FuseExt}};
     for (const auto& [letter, index] : letters) {
         const std::string l(1, letter);
-        const ProcessorDescription description = read("[FuseCount]\nCount=1\n[Fuse 0]\nFuse" + l + "=0xxxxxxx\nNFuse" +
-                                                      l + "=x0xxxxxx\nClickFuse" + l + "=xx0xxxxx\n");
+        const ProcessorDescription description = read("[FuseCount]\nCount=1\n[Fuse 0]\nFuse" + l + "=0xxxxxxx\nNFuse"
+                                                      + l + "=x0xxxxxx\nClickFuse" + l + "=xx0xxxxx\n");
         const TFuseRecord& record = description.options.at(0);
         for (int j = 0; j < FuseByteCount; ++j) {
             const bool own = j == index;
@@ -185,9 +190,9 @@ TEST_F(DescriptionFile, EmptyJunkTruncatedAndHugeFiles)
 
     QByteArray huge = "[FuseCount]\nCount=2147483647\n";
     for (int n = 0; n < 20000; ++n)
-        huge += "[Fuse " + QByteArray::number(n) + "]\nS=option " + QByteArray::number(n) +
-                "\nFuseL=1xxxxxxx,x0xxxxxx\nClickFuseH=0xxxxxxx\n";
-    huge += QByteArray(2 * 1024 * 1024, 'x');   // one very long line at the end
+        huge += "[Fuse " + QByteArray::number(n) + "]\nS=option " + QByteArray::number(n)
+                + "\nFuseL=1xxxxxxx,x0xxxxxx\nClickFuseH=0xxxxxxx\n";
+    huge += QByteArray(2 * 1024 * 1024, 'x'); // one very long line at the end
     const ProcessorDescription big = loadDescriptionFile(write("huge.Dat", huge));
     ASSERT_EQ(big.options.size(), static_cast<std::size_t>(MaxFuseOptions));
     EXPECT_EQ(big.options.back().Description, "option 4095");

@@ -18,7 +18,7 @@ TEST(FuseFilter, EveryWordAnywhereWithoutRegardToCase)
         {"CKSEL", true},
         {"cksel", true},
         {"ckSel 8", true},
-        {"time pwrdwn", true},         // words, so the blanks between them in the text don't matter
+        {"time pwrdwn", true}, // words, so the blanks between them in the text don't matter
         {"time PWRDWN/RESET", true},
         {"  RC\tOsc  ", true},
         {"BOD", false},

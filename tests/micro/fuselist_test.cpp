@@ -68,7 +68,13 @@ TEST(FuseListLines, CutAtSixtyEightCharacters)
 {
     const std::string text(255, 'a');
     const std::pair<std::size_t, std::vector<std::size_t>> cases[] = {
-        {0, {0}}, {1, {1}}, {68, {68}}, {69, {68, 1}}, {136, {68, 68}}, {137, {68, 68, 1}}, {255, {68, 68, 68, 51}},
+        {0, {0}},
+        {1, {1}},
+        {68, {68}},
+        {69, {68, 1}},
+        {136, {68, 68}},
+        {137, {68, 68, 1}},
+        {255, {68, 68, 68, 51}},
     };
     for (const auto& [length, pieces] : cases) {
         FuseStream options{option(text.substr(0, length))};
@@ -125,7 +131,7 @@ TEST(Click, SetsClearsKeepsAndZeroesByteFour)
     FuseBytes fuses{0b01101010, 1, 2, 3, 255};
     applyClick(record, fuses);
     EXPECT_EQ(fuses, (FuseBytes{0b11000110, 1, 2, 3, 0}));
-    applyClick(record, fuses);   // asking for what a bit already holds changes nothing
+    applyClick(record, fuses); // asking for what a bit already holds changes nothing
     EXPECT_EQ(fuses, (FuseBytes{0b11000110, 1, 2, 3, 0}));
 
     FuseBytes untouched{10, 20, 30, 40, 50};

@@ -74,7 +74,7 @@ TEST(FusePicker, ALineOffTheListChangesNoByte)
 TEST(FusePicker, NewBytesRebuildTheList)
 {
     FusePicker picker = loadedPicker();
-    picker.setBytes({127, 127, 255, 255, 255});   // option A does not fit, B is withheld
+    picker.setBytes({127, 127, 255, 255, 255}); // option A does not fit, B is withheld
     EXPECT_TRUE(picker.lines().empty());
     EXPECT_FALSE(picker.click(0));
 

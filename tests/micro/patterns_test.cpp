@@ -16,14 +16,14 @@ int bits(const char* text)
 }
 
 struct MaskPair {
-    const char* care;   // or the set mask of a click
-    const char* zero;   // or the keep mask of a click
+    const char* care; // or the set mask of a click
+    const char* zero; // or the keep mask of a click
 };
 
 struct MatchCase {
     const char* value;
-    MaskPair first;                    // alternative 0
-    std::map<int, MaskPair> others;    // alternatives that differ from alternative 0
+    MaskPair first;                 // alternative 0
+    std::map<int, MaskPair> others; // alternatives that differ from alternative 0
 };
 
 const MatchCase matchCases[] = {
@@ -47,9 +47,14 @@ const MatchCase matchCases[] = {
     // Eleven pieces: the tenth and eleventh are ignored.
     {"0xxxxxxx,x0xxxxxx,xx0xxxxx,xxx0xxxx,xxxx0xxx,xxxxx0xx,xxxxxx0x,xxxxxxx0,1xxxxxxx,x1xxxxxx,xx1xxxxx",
      {"10000000", "10000000"},
-     {{1, {"01000000", "01000000"}}, {2, {"00100000", "00100000"}}, {3, {"00010000", "00010000"}},
-      {4, {"00001000", "00001000"}}, {5, {"00000100", "00000100"}}, {6, {"00000010", "00000010"}},
-      {7, {"00000001", "00000001"}}, {8, {"10000000", "00000000"}}}},
+     {{1, {"01000000", "01000000"}},
+      {2, {"00100000", "00100000"}},
+      {3, {"00010000", "00010000"}},
+      {4, {"00001000", "00001000"}},
+      {5, {"00000100", "00000100"}},
+      {6, {"00000010", "00000010"}},
+      {7, {"00000001", "00000001"}},
+      {8, {"10000000", "00000000"}}}},
 };
 
 TEST(MatchPattern, AlternativesPaddingAndCopies)
@@ -87,7 +92,7 @@ TEST(ExclusionPattern, FirstEightCharactersMissingOnesFree)
         {"XXXXXXXX", {"00000000", "00000000"}},
         {"0", {"10000000", "10000000"}},
         {"", {"00000000", "00000000"}},
-        {"0,1xxxxxx", {"10100000", "10000000"}},   // not split at commas
+        {"0,1xxxxxx", {"10100000", "10000000"}}, // not split at commas
     };
     for (const auto& [value, expected] : cases) {
         TFuseRecord record;

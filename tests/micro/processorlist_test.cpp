@@ -63,7 +63,7 @@ TEST(ProcessorList, OnlyRegularFilesAlsoThroughLinks)
 
     EXPECT_EQ(fileNames(listDescriptionFiles(dir.path().toStdString() + "/")),
               (std::vector<std::string>{"linked.Dat", "real.dat"}));
-    EXPECT_EQ(listDescriptionFiles(dir.path().toStdString()).size(), 2u);   // without the separator too
+    EXPECT_EQ(listDescriptionFiles(dir.path().toStdString()).size(), 2u); // without the separator too
 }
 
 // Names equal but for letter case stand in byte order, so the order never depends on the
@@ -80,9 +80,16 @@ TEST(ProcessorList, NamesEqualButForCaseInByteOrder)
 // Names that differ only past their first 8 or 16 bytes, or where one begins another.
 TEST(ProcessorList, LongNamesSortedByEveryByte)
 {
-    const std::vector<std::string> sorted{
-        "ATmega2564RFR2.Dat", "atmega2564rfr2.dat", "ATmega2564RFR2_01.dat", "ATmega2564RFR2_02.dat", "ATmega8.dat",
-        "atmega8515.dat",     "ATmega8535.DAT",     "ATmega88.dat",          "ATmega88PA.dat",        "ATmega8A.dat"};
+    const std::vector<std::string> sorted{"ATmega2564RFR2.Dat",
+                                          "atmega2564rfr2.dat",
+                                          "ATmega2564RFR2_01.dat",
+                                          "ATmega2564RFR2_02.dat",
+                                          "ATmega8.dat",
+                                          "atmega8515.dat",
+                                          "ATmega8535.DAT",
+                                          "ATmega88.dat",
+                                          "ATmega88PA.dat",
+                                          "ATmega8A.dat"};
     QTemporaryDir dir;
     for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
         touch(dir, name->c_str());

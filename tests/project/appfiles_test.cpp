@@ -30,7 +30,7 @@ TEST(AppFiles, StateBesideAWritableProgram)
     EXPECT_EQ(files.appDir, (dir.path() + "/").toStdString());
     EXPECT_EQ(files.settingsFile(), (dir.path() + "/Settings.ini").toStdString());
     EXPECT_EQ(files.historyFile(), (dir.path() + "/History.Lst").toStdString());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());   // the probe is gone
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()); // the probe is gone
 }
 
 // A program directory we cannot write to (here: one that does not exist, as even root cannot

@@ -39,11 +39,13 @@ TEST(AvrdudeProgrammerList, OnlyTheLinesOfTheList)
         std::string text;
         std::set<std::string, std::less<>> ids;
     } cases[] = {
-        {"CRLF line ends", "\r\nValid programmers are:\r\n  usbasp   = USBasp\r\n  arduino  = Arduino\r\n",
+        {"CRLF line ends",
+         "\r\nValid programmers are:\r\n  usbasp   = USBasp\r\n  arduino  = Arduino\r\n",
          {"usbasp", "arduino"}},
         {"no heading", "  usbasp   = USBasp\n", {}},
         {"an error instead", "avrdude: error at /etc/avrdude.conf:12: syntax error\n", {}},
-        {"lines that are not entries", "Valid programmers are:\nusbasp = flush left\n  two words = x\n  dragon_isp = ok\n",
+        {"lines that are not entries",
+         "Valid programmers are:\nusbasp = flush left\n  two words = x\n  dragon_isp = ok\n",
          {"dragon_isp"}},
         {"nothing", "", {}},
     };
@@ -88,7 +90,9 @@ TEST_F(FakeAvrdude, FailuresGiveNoListAndSayWhy)
     } cases[] = {
         {"none on the PATH", "", Status::NotInstalled, ""},
         {"cannot start", (dir.path() + "/missing").toStdString(), Status::Failed, "avrdude could not be started"},
-        {"no list", script("garbage", "echo 'avrdude: unknown option -- c' >&2\nexit 1\n"), Status::Failed,
+        {"no list",
+         script("garbage", "echo 'avrdude: unknown option -- c' >&2\nexit 1\n"),
+         Status::Failed,
          "avrdude -c ? printed no list of programmers"},
         {"crashes", script("crash", "kill -SEGV $$\n"), Status::Failed, "avrdude -c ? printed no list of programmers"},
     };

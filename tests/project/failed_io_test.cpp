@@ -66,7 +66,9 @@ TEST(StateFilesOnAFullDisk, EverySaveSaysSoAndKeepsTheOldFile)
     // With no room even for its lock file, the close still says what is wrong.
     for (const off_t room : {4096, 0}) {
         ASSERT_TRUE(disk.fill(room));
-        EXPECT_EQ(errorOf([&] { kestrane::mergeHistoryFile(historyPath, {longPath + "1", longPath + "2"}); }),
+        EXPECT_EQ(errorOf([&] {
+                      kestrane::mergeHistoryFile(historyPath, {longPath + "1", longPath + "2"});
+                  }),
                   "Unable to write to " + historyPath + full);
     }
     EXPECT_EQ(readBytes(disk.path("History.Lst")), history);

@@ -33,7 +33,10 @@ TEST(History, MoveToFrontWalk)
         {"load after start", {"", "P1", "P2", "P3", "P4", "P5"}, "N", {"N", "", "P1", "P2", "P3", "P4"}},
         {"next start merges", {"N", "", "P1", "P2", "P3", "P4"}, "", {"", "N", "P1", "P2", "P3", "P4"}},
         {"partly filled", {"P1", "", "", "", "", ""}, "N", {"N", "P1", "", "", "", ""}},
-        {"letter case counts", {"/a/X.Prj", "B", "", "", "", ""}, "/a/x.Prj", {"/a/x.Prj", "/a/X.Prj", "B", "", "", ""}},
+        {"letter case counts",
+         {"/a/X.Prj", "B", "", "", "", ""},
+         "/a/x.Prj",
+         {"/a/x.Prj", "/a/X.Prj", "B", "", "", ""}},
     };
     for (const auto& c : cases) {
         PastProjectList entries = c.before;
@@ -52,8 +55,7 @@ TEST(History, FileHoldsAllSixSlots)
     kestrane::saveHistoryFile(path, entries);
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(),
-              "[Past Projects]\n0=/p/a.Prj\n1=\n2=/p/b & c.Prj\n3=\n4=\n5=/p/z.Prj\n");
+    EXPECT_EQ(file.readAll().toStdString(), "[Past Projects]\n0=/p/a.Prj\n1=\n2=/p/b & c.Prj\n3=\n4=\n5=/p/z.Prj\n");
     EXPECT_EQ(kestrane::loadHistoryFile(path), entries);
 
     EXPECT_THROW(kestrane::saveHistoryFile((dir.path() + "/missing/History.Lst").toStdString(), entries),
@@ -70,7 +72,8 @@ TEST(History, OverlongEntriesReadAsEmptySlots)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(("[Past Projects]\n0=/a.Prj\n1=" + longest + "\n2=" + longest + "x\n3=/b.Prj\n").c_str());
     file.close();
-    EXPECT_EQ(kestrane::loadHistoryFile(path.toStdString()), (PastProjectList{"/a.Prj", longest, "", "/b.Prj", "", ""}));
+    EXPECT_EQ(kestrane::loadHistoryFile(path.toStdString()),
+              (PastProjectList{"/a.Prj", longest, "", "/b.Prj", "", ""}));
 }
 
 // Two windows started on the same history, each loading its own project, close one after the
@@ -84,7 +87,8 @@ TEST(History, WindowsClosingInTurnKeepEachOthersProjects)
     const std::vector<std::string> first = {"", "/w/a.Prj"};
     const std::vector<std::string> second = {"", "/w/b.Prj", "/p/2.Prj", "/w/b.Prj"};
 
-    EXPECT_EQ(kestrane::mergeHistoryFile(path, first), (PastProjectList{"/w/a.Prj", "", "/p/1.Prj", "/p/2.Prj", "", ""}));
+    EXPECT_EQ(kestrane::mergeHistoryFile(path, first),
+              (PastProjectList{"/w/a.Prj", "", "/p/1.Prj", "/p/2.Prj", "", ""}));
     const PastProjectList both{"/w/b.Prj", "/p/2.Prj", "", "/w/a.Prj", "/p/1.Prj", ""};
     EXPECT_EQ(kestrane::mergeHistoryFile(path, second), both);
     EXPECT_EQ(kestrane::loadHistoryFile(path), both);

@@ -31,14 +31,14 @@ TEST(ProcessorChoice, NameWinsOverPositionAndAMissingNameIsReported)
         const char* missing;
     };
     const Case cases[] = {
-        {1, "ATtiny85", 2, ""},    // a description that sorts earlier moved it from 1 to 2
-        {1, "attiny85", 3, ""},    // an exact match first
-        {0, "ATTINY84A", 1, ""},   // letter case ignored
-        {2, "", 2, ""},            // no name stored: the position, as before
+        {1, "ATtiny85", 2, ""},  // a description that sorts earlier moved it from 1 to 2
+        {1, "attiny85", 3, ""},  // an exact match first
+        {0, "ATTINY84A", 1, ""}, // letter case ignored
+        {2, "", 2, ""},          // no name stored: the position, as before
         {9, "", 0, ""},
         {-1, "", -1, ""},
         {-1, "ATmega8", 0, ""},
-        {3, "ATtiny13A", 0, "ATtiny13A"},   // as a position that names no entry
+        {3, "ATtiny13A", 0, "ATtiny13A"}, // as a position that names no entry
     };
     for (const Case& c : cases) {
         const ProcessorChoice choice = kestrane::chooseProcessor(stored(c.microBox, c.microName), list);

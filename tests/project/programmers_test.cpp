@@ -28,13 +28,24 @@ std::vector<std::string> idsFrom(std::size_t first, std::size_t end)
 // Stored projects rely on these positions: an entry never moves.
 TEST(Programmers, EveryEntryKeepsItsPosition)
 {
-    EXPECT_EQ(idsFrom(0, 12), (std::vector<std::string>{"alf", "avr910", "avrisp", "bascom", "bsd", "dt006", "pavr",
-                                                         "picoweb", "pony", "sp12", "stk200", "stk500"}));
+    EXPECT_EQ(idsFrom(0, 12),
+              (std::vector<std::string>{"alf",
+                                        "avr910",
+                                        "avrisp",
+                                        "bascom",
+                                        "bsd",
+                                        "dt006",
+                                        "pavr",
+                                        "picoweb",
+                                        "pony",
+                                        "sp12",
+                                        "stk200",
+                                        "stk500"}));
     EXPECT_EQ(idsFrom(12, Programmers.size()),
-              (std::vector<std::string>{"usbasp", "usbasp-clone", "usbtiny", "avrisp2", "stk500v2", "stk500v1",
-                                        "arduino", "arduinoisp", "avr109", "butterfly", "wiring", "urclock",
-                                        "atmelice_isp", "dragon_isp", "jtag3isp", "pickit2", "pickit4_isp",
-                                        "snap_isp", "ft232r", "buspirate", "linuxspi"}));
+              (std::vector<std::string>{
+                  "usbasp",     "usbasp-clone", "usbtiny",     "avrisp2",  "stk500v2", "stk500v1",     "arduino",
+                  "arduinoisp", "avr109",       "butterfly",   "wiring",   "urclock",  "atmelice_isp", "dragon_isp",
+                  "jtag3isp",   "pickit2",      "pickit4_isp", "snap_isp", "ft232r",   "buspirate",    "linuxspi"}));
     std::set<std::string_view> unique;
     for (const kestrane::Programmer& programmer : Programmers)
         EXPECT_TRUE(unique.insert(programmer.id).second) << programmer.id << " twice";
@@ -62,18 +73,18 @@ TEST(Programmers, KindsAndPictures)
 }
 
 struct StoredCase {
-    const char* file;         // the [Settings] keys
-    const char* programmer;   // what the project names
+    const char* file;       // the [Settings] keys
+    const char* programmer; // what the project names
     const char* port;
 };
 
 TEST(ProgrammerChoice, ANameWinsOverThePosition)
 {
     const StoredCase cases[] = {
-        {"", "alf", "lpt1"},                                   // a file without the keys
-        {"Programmer=11\nPort=4\n", "stk500", "com1"},         // written before the names
+        {"", "alf", "lpt1"},                           // a file without the keys
+        {"Programmer=11\nPort=4\n", "stk500", "com1"}, // written before the names
         {"Programmer=12\nPort=8\n", "usbasp", "usb"},
-        {"Programmer=33\nPort=9\n", "alf", "lpt1"},            // no such entry: the first, as a list applies it
+        {"Programmer=33\nPort=9\n", "alf", "lpt1"}, // no such entry: the first, as a list applies it
         {"Programmer=-1\nPort=-1\n", "", ""},
         {"Programmer=11\nProgrammerName=arduino\nPort=4\nPortName=/dev/ttyACM0\n", "arduino", "/dev/ttyACM0"},
         {"Programmer=-1\nProgrammerName=avrftdi\nPort=-1\nPortName=usb:0001\n", "avrftdi", "usb:0001"},
@@ -81,7 +92,8 @@ TEST(ProgrammerChoice, ANameWinsOverThePosition)
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const Project project = kestrane::readProject(kestrane::IniFile::fromText(std::string("[Settings]\n") + c.file));
+        const Project project =
+            kestrane::readProject(kestrane::IniFile::fromText(std::string("[Settings]\n") + c.file));
         EXPECT_EQ(kestrane::programmerOf(project), c.programmer);
         EXPECT_EQ(kestrane::portOf(project), c.port);
     }
@@ -97,17 +109,24 @@ TEST(ProgrammerChoice, NamingStoresTheNameAndThePositionOldReadersUse)
         std::string Project::*name;
         int Project::*position;
     };
-    const Naming programmer{kestrane::setProgrammer, kestrane::programmerOf, &Project::programmerName,
-                            &Project::programmer};
+    const Naming programmer{
+        kestrane::setProgrammer, kestrane::programmerOf, &Project::programmerName, &Project::programmer};
     const Naming port{kestrane::setPort, kestrane::portOf, &Project::portName, &Project::port};
     const struct {
         const Naming& naming;
         const char* name;
         int position;
     } cases[] = {
-        {programmer, "stk500", 11}, {programmer, "usbasp", 12}, {programmer, "linuxspi", 32},
-        {programmer, "avrftdi", -1}, {programmer, "", -1},
-        {port, "lpt1", 0}, {port, "com4", 7}, {port, "usb", 8}, {port, "/dev/ttyUSB0", -1}, {port, "COM1", -1},
+        {programmer, "stk500", 11},
+        {programmer, "usbasp", 12},
+        {programmer, "linuxspi", 32},
+        {programmer, "avrftdi", -1},
+        {programmer, "", -1},
+        {port, "lpt1", 0},
+        {port, "com4", 7},
+        {port, "usb", 8},
+        {port, "/dev/ttyUSB0", -1},
+        {port, "COM1", -1},
         {port, "", -1},
     };
     for (const auto& c : cases) {

@@ -55,18 +55,19 @@ TEST(ProjectFile, RoundTripThroughARealFileInTheFileOrder)
     const Project saved = everyKeySet();
     kestrane::saveProjectFile(path.toStdString(), saved);
 
-    EXPECT_EQ(readBytes(path), "[Settings]\n"
-                               "MicroBox=2\nMicroName=ATtiny85\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\n"
-                               "ProgrammerName=stk500\nPort=-1\nPortName=/dev/ttyUSB0\n"
-                               "Target=main\nTargDir=/home/me/blink/\nF_CPU=1000000\n"
-                               "CCode 0=uart\nCCode 1=timer\nACode 0=isr\n"
-                               "IncDir 0=/home/me/blink/include\nIncDir 1=../lib\n"
-                               "[Prog]\n"
-                               "Prog_Flash=1\nProg_EEProm=1\nRun_After_Prog=1\nEnable_Cycle_Counter=1\n"
-                               "Disable_Auto_Verify=1\nIncreace_Verbosity=1\nBaud=19200\nBitClock=125kHz\n"
-                               "[Fuses]\n"
-                               "Write_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=1\nWrite_Boot_Fuses=1\n"
-                               "0=217\n1=225\n2=63\n3=253\n4=0\n");
+    EXPECT_EQ(readBytes(path),
+              "[Settings]\n"
+              "MicroBox=2\nMicroName=ATtiny85\nFormat=1\nOptimize=4\nCStd=3\nProgrammer=11\n"
+              "ProgrammerName=stk500\nPort=-1\nPortName=/dev/ttyUSB0\n"
+              "Target=main\nTargDir=/home/me/blink/\nF_CPU=1000000\n"
+              "CCode 0=uart\nCCode 1=timer\nACode 0=isr\n"
+              "IncDir 0=/home/me/blink/include\nIncDir 1=../lib\n"
+              "[Prog]\n"
+              "Prog_Flash=1\nProg_EEProm=1\nRun_After_Prog=1\nEnable_Cycle_Counter=1\n"
+              "Disable_Auto_Verify=1\nIncreace_Verbosity=1\nBaud=19200\nBitClock=125kHz\n"
+              "[Fuses]\n"
+              "Write_Low_Fuses=1\nWrite_High_Fuses=1\nWrite_Extended_Fuses=1\nWrite_Boot_Fuses=1\n"
+              "0=217\n1=225\n2=63\n3=253\n4=0\n");
     EXPECT_EQ(kestrane::loadProjectFile(path.toStdString()), saved);
 }
 
@@ -168,7 +169,8 @@ TEST(ProjectFile, AnUnchangedProjectFromWindowsIsSavedByteForByte)
     const QString path = dir.path() + "/M\u00FCller.Prj";
     const std::string windows = "[Settings]\r\nMicroBox=0\r\nFormat=0\r\nOptimize=0\r\nCStd=0\r\nProgrammer=11\r\n"
                                 "Port=4\r\nTarget=Z\xE4hler\r\nTargDir=C:\\M\xFCller\\\r\nCCode 0=Z\xE4hler\r\n"
-                                "CCode 1=\x84" "Anf\xFChrung\x93\r\nACode 0=isr\r\n"
+                                "CCode 1=\x84"
+                                "Anf\xFChrung\x93\r\nACode 0=isr\r\n"
                                 "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
                                 "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
                                 "[Fuses]\r\nWrite_Low_Fuses=0\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
@@ -178,7 +180,10 @@ TEST(ProjectFile, AnUnchangedProjectFromWindowsIsSavedByteForByte)
     const Project p = kestrane::loadProjectFile(path.toStdString());
     EXPECT_EQ(p.target, "Z\xC3\xA4hler");
     EXPECT_EQ(p.targetDirectory, "C:\\M\xC3\xBCller\\");
-    EXPECT_EQ(p.cFiles, (std::vector<std::string>{"Z\xC3\xA4hler", "\xE2\x80\x9E" "Anf\xC3\xBChrung\xE2\x80\x9C"}));
+    EXPECT_EQ(p.cFiles,
+              (std::vector<std::string>{"Z\xC3\xA4hler",
+                                        "\xE2\x80\x9E"
+                                        "Anf\xC3\xBChrung\xE2\x80\x9C"}));
     kestrane::saveProjectFile(path.toStdString(), p);
     // Every line comes back as it was; only the keys this version adds join the end of their section.
     const QByteArray saved = QByteArray::fromStdString(readBytes(path));
@@ -217,9 +222,9 @@ TEST(ProjectFile, ANameWithoutExtensionGetsPrj)
     const std::pair<std::string, std::string> cases[] = {
         {"/home/ann/blink", "/home/ann/blink.Prj"},
         {"/home/ann/blink.Prj", "/home/ann/blink.Prj"},
-        {"/home/ann/blink.v2", "/home/ann/blink.v2"},       // an extension of the user's own
-        {"/home/ann.d/blink", "/home/ann.d/blink.Prj"},     // a dot in the directory is no extension
-        {"/home/ann/.blink", "/home/ann/.blink"},           // a hidden name, as Qt's dialog leaves it
+        {"/home/ann/blink.v2", "/home/ann/blink.v2"},   // an extension of the user's own
+        {"/home/ann.d/blink", "/home/ann.d/blink.Prj"}, // a dot in the directory is no extension
+        {"/home/ann/.blink", "/home/ann/.blink"},       // a hidden name, as Qt's dialog leaves it
         {"blink", "blink.Prj"},
     };
     for (const auto& [typed, saved] : cases)

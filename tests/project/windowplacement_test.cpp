@@ -18,7 +18,7 @@ TEST(WindowPlacement, ReadAsStoredOrNoneWhenDamaged)
         const char* section;
         std::optional<WindowPlacement> placement;
     } cases[] = {
-        {"", std::nullopt},   // a file from before the section
+        {"", std::nullopt}, // a file from before the section
         {"[Window]\nLeft=10\nTop=20\nWidth=900\nHeight=500\nMaximized=1\n", WindowPlacement{10, 20, 900, 500, true}},
         {"[Window]\nWidth=900\nHeight=500\n", WindowPlacement{0, 0, 900, 500, false}},
         {"[Window]\nLeft=-1200\nTop=0\nWidth=900\nHeight=500\n", WindowPlacement{-1200, 0, 900, 500, false}},
@@ -50,7 +50,8 @@ TEST(WindowPlacement, SavedWithTheProjectInOneFile)
     kestrane::saveSettingsFile(path.toStdString(), project, placement);
     const QByteArray saved = readFile(path);
     EXPECT_TRUE(saved.startsWith("; kept\n[Settings]\nMicroBox=2\n")) << saved.toStdString();
-    EXPECT_TRUE(saved.endsWith("[Window]\nLeft=-5\nTop=40\nWidth=1000\nHeight=600\nMaximized=1\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith("[Window]\nLeft=-5\nTop=40\nWidth=1000\nHeight=600\nMaximized=1\n"))
+        << saved.toStdString();
     EXPECT_EQ(kestrane::loadWindowPlacement(path.toStdString()), placement);
     EXPECT_EQ(kestrane::loadProjectFile(path.toStdString()), project);
 }

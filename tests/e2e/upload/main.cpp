@@ -36,7 +36,9 @@ constexpr std::uint64_t sliceCycles = UnoBoard::clockHz / 2000;
 
 class UartLog {
 public:
-    explicit UartLog(std::string path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb"))
+    explicit UartLog(std::string path)
+        : path_(std::move(path))
+        , file_(std::fopen(path_.c_str(), "wb"))
     {
         if (!file_)
             throw std::runtime_error("Cannot write " + path_ + ": " + std::strerror(errno));
@@ -56,8 +58,8 @@ private:
 // One line on standard error, stamped with the board's time.
 void report(const UnoBoard& board, const std::string& what)
 {
-    std::fprintf(stderr, "uno_simulator: %.3f s: %s\n", static_cast<double>(board.cycles()) / UnoBoard::clockHz,
-                 what.c_str());
+    std::fprintf(
+        stderr, "uno_simulator: %.3f s: %s\n", static_cast<double>(board.cycles()) / UnoBoard::clockHz, what.c_str());
 }
 
 int simulate(const std::string& bootloader, const std::string& logPath, double timeLimit)
@@ -110,8 +112,8 @@ int simulate(const std::string& bootloader, const std::string& logPath, double t
         if (due >= board.cycles() + sliceCycles)
             board.run(sliceCycles);
         else
-            std::this_thread::sleep_for(std::chrono::nanoseconds((board.cycles() + sliceCycles - due) * 1'000'000'000
-                                                                 / UnoBoard::clockHz));
+            std::this_thread::sleep_for(
+                std::chrono::nanoseconds((board.cycles() + sliceCycles - due) * 1'000'000'000 / UnoBoard::clockHz));
 
         const std::string output = board.takeOutput();
         if (!output.empty()) {

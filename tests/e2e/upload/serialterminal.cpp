@@ -27,8 +27,7 @@ SerialTerminal::SerialTerminal()
         fail("Cannot open a pseudo terminal");
     char name[256];
     if (fcntl(controller_, F_SETFL, O_NONBLOCK) != 0 || fcntl(controller_, F_SETFD, FD_CLOEXEC) != 0
-        || grantpt(controller_) != 0 || unlockpt(controller_) != 0
-        || ptsname_r(controller_, name, sizeof name) != 0) {
+        || grantpt(controller_) != 0 || unlockpt(controller_) != 0 || ptsname_r(controller_, name, sizeof name) != 0) {
         const int error = errno;
         close(controller_);
         errno = error;
@@ -74,7 +73,7 @@ void SerialTerminal::read(std::string& into, std::size_t limit)
     while (limit > 0) {
         const ssize_t got = ::read(controller_, buffer, std::min(limit, sizeof buffer));
         if (got <= 0)
-            return;   // nothing waiting (EAGAIN), or nobody holds the far end open (EIO)
+            return; // nothing waiting (EAGAIN), or nobody holds the far end open (EIO)
         into.append(buffer, static_cast<std::size_t>(got));
         limit -= static_cast<std::size_t>(got);
     }

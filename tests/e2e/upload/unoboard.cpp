@@ -91,10 +91,8 @@ UnoBoard::UnoBoard(const std::string& bootloaderHex)
 
     uartInput_ = avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
     avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT), onOutput, this);
-    avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XON), onReceiverReady,
-                            this);
-    avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF), onReceiverFull,
-                            this);
+    avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XON), onReceiverReady, this);
+    avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF), onReceiverFull, this);
 }
 
 UnoBoard::~UnoBoard()
@@ -183,7 +181,7 @@ void UnoBoard::feedReceiver()
     while (receiverReady_ && !input_.empty()) {
         const auto byte = static_cast<std::uint8_t>(input_.front());
         input_.pop_front();
-        avr_raise_irq(uartInput_, byte);   // may report the receiver full, which ends the loop
+        avr_raise_irq(uartInput_, byte); // may report the receiver full, which ends the loop
     }
 }
 

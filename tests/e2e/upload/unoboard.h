@@ -50,11 +50,11 @@ private:
 
     avr_t* avr_ = nullptr;
     avr_irq_t* uartInput_ = nullptr;
-    void (*coreReset_)(avr_t*) = nullptr;   // the core's own reset hook, which ours calls first
-    bool resetSeen_ = false;                 // the core went through a reset in the last step
+    void (*coreReset_)(avr_t*) = nullptr; // the core's own reset hook, which ours calls first
+    bool resetSeen_ = false;              // the core went through a reset in the last step
     std::uint64_t cycles_ = 0;
-    bool halted_ = false;            // the firmware stopped itself; only a reset wakes it
-    bool receiverReady_ = false;     // the UART's receive buffer has room
+    bool halted_ = false;        // the firmware stopped itself; only a reset wakes it
+    bool receiverReady_ = false; // the UART's receive buffer has room
     std::deque<char> input_;
     std::string output_;
     std::vector<std::string> events_;
