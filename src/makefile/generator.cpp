@@ -162,7 +162,12 @@ void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
     text.addLine(" ");
     text.addLine("AVRDUDE_PORT = " + s.port);
     text.addLine(" ");
-    text.addLine("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)");
+    // With no port, a bare "-P" would take "-c" for the port and avrdude would find no programmer;
+    // it then uses the programmer's own default port ("usb" for USB ones).
+    if (s.port.empty())
+        text.addLine("AVRDUDE_FLAGS = -p $(MCU) $(if $(AVRDUDE_PORT),-P $(AVRDUDE_PORT)) -c $(AVRDUDE_PROGRAMMER)");
+    else
+        text.addLine("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)");
     text.addLine(" ");
     if (!s.baud.empty()) {
         text.addLine("# Speed of the serial line to the programmer or bootloader");

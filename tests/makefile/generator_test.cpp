@@ -68,7 +68,8 @@ Lines avrdudeBlock(const BlockValues& v)
         " ",
         "AVRDUDE_PORT = " + v.port,
         " ",
-        "AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)",
+        v.port.empty() ? "AVRDUDE_FLAGS = -p $(MCU) $(if $(AVRDUDE_PORT),-P $(AVRDUDE_PORT)) -c $(AVRDUDE_PROGRAMMER)"
+                       : "AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)",
         " ",
         "# Uncomment the following if you do /not/ wish a verification to be",
         "# performed after programming the device.",

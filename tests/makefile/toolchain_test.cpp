@@ -200,4 +200,32 @@ TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)
     }
 }
 
+// Without a port the programmer's default port is used: "-P" followed by nothing would take "-c"
+// for the port, and avrdude would then find no programmer.
+TEST_F(RealToolChain, ProgramWithoutAPortLeavesOutThePortSwitch)
+{
+    MakefileSettings s = settings();
+    s.port = "";
+    s.programmer = "usbasp";
+    save(s);
+    const MakeRun dryRun = make(project.path(), {QStringLiteral("-n"), QStringLiteral("program")});
+    ASSERT_EQ(dryRun.exitCode, 0) << dryRun.output.toStdString();
+    const QStringList command = avrdudeCommand(dryRun.output).mid(0, 5);
+    EXPECT_EQ(command,
+              (QStringList{QStringLiteral("avrdude"),
+                           QStringLiteral("-p"),
+                           QStringLiteral("atmega328p"),
+                           QStringLiteral("-c"),
+                           QStringLiteral("usbasp")}))
+        << dryRun.output.toStdString();
+
+    // A port set by hand in the makefile still reaches avrdude.
+    const MakeRun withPort =
+        make(project.path(), {QStringLiteral("-n"), QStringLiteral("program"), QStringLiteral("AVRDUDE_PORT=usb")});
+    ASSERT_EQ(withPort.exitCode, 0) << withPort.output.toStdString();
+    EXPECT_EQ(
+        avrdudeCommand(withPort.output).mid(3, 4),
+        (QStringList{QStringLiteral("-P"), QStringLiteral("usb"), QStringLiteral("-c"), QStringLiteral("usbasp")}));
+}
+
 } // namespace
