@@ -1,6 +1,7 @@
 // The window as built: pages, fixed lists, captions, hints and menus.
 #include "common/programdir.h"
 #include "common/userinput.h"
+#include "project/programmers.h"
 
 #include <gtest/gtest.h>
 
@@ -95,20 +96,11 @@ TEST_F(WindowLayout, FixedListsInStoredOrder)
     QStringList ids;
     for (int i = 0; i < programmers->count(); ++i)
         ids << programmers->itemData(i).toString();
-    EXPECT_EQ(ids.mid(0, 12),
-              QStringList({"alf",
-                           "avr910",
-                           "avrisp",
-                           "bascom",
-                           "bsd",
-                           "dt006",
-                           "pavr",
-                           "picoweb",
-                           "pony",
-                           "sp12",
-                           "stk200",
-                           "stk500"}));
-    EXPECT_EQ(ids.size(), 33);
+    // In the table's order, which stored positions rely on (its own tests pin the ids).
+    QStringList tableIds;
+    for (const kestrane::Programmer& programmer : kestrane::Programmers)
+        tableIds << QString::fromLatin1(programmer.id.data(), static_cast<qsizetype>(programmer.id.size()));
+    EXPECT_EQ(ids, tableIds);
     EXPECT_EQ(programmers->itemText(ids.indexOf("usbasp")).left(20), QString::fromUtf8("usbasp \u2014 USBasp, USB"));
     for (const char* name : {"OptimizeBox", "CStdBox", "FormatBox", "ProgrammerBox"})
         EXPECT_FALSE(control<QComboBox>(*window, name)->isEditable()) << name;
