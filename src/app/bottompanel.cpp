@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 BottomPanel::BottomPanel(QWidget* parent)
@@ -42,4 +43,21 @@ BottomPanel::BottomPanel(QWidget* parent)
     layout->addStretch();
     layout->addWidget(BitBtn1);
     layout->addWidget(BitBtn3);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &BottomPanel::createMakefileRequested);
+    connect(BitBtn3, &QPushButton::clicked, this, &BottomPanel::saveMakefileRequested);
+    SiteLabel->installEventFilter(this);
+}
+
+// A label has no click of its own: a left button released over it is one.
+bool BottomPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SiteLabel && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton && SiteLabel->rect().contains(release->position().toPoint())) {
+            emit homePageRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

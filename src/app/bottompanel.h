@@ -6,11 +6,22 @@ class QLabel;
 class QPushButton;
 
 // The panel along the bottom edge: the link to the program's home page and the two makefile
-// commands.
+// commands. What the user asks for comes out as the signals below.
 class BottomPanel : public QWidget {
+    Q_OBJECT
 public:
     explicit BottomPanel(QWidget* parent);
 
+signals:
+    void createMakefileRequested();
+    void saveMakefileRequested();
+    // A left click on the link.
+    void homePageRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* SiteLabel = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn3 = nullptr;

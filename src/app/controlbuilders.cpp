@@ -2,8 +2,10 @@
 
 #include "app/sharedicons.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 QLabel* caption(const QString& text, QWidget* parent, bool bold)
@@ -33,4 +35,18 @@ QToolButton* pictureButton(const char* designerName, QStyle::StandardPixmap pict
     button->setIcon(sharedIcon(picture));
     button->setToolTip(hint);
     return button;
+}
+
+void reportChanges(std::initializer_list<QWidget*> controls, QObject* receiver, const std::function<void()>& changed)
+{
+    for (QWidget* control : controls) {
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            QObject::connect(box, &QComboBox::currentIndexChanged, receiver, changed);
+            QObject::connect(box, &QComboBox::editTextChanged, receiver, changed);
+        } else if (auto* tick = qobject_cast<QCheckBox*>(control)) {
+            QObject::connect(tick, &QCheckBox::toggled, receiver, changed);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            QObject::connect(edit, &QLineEdit::textChanged, receiver, changed);
+        }
+    }
 }

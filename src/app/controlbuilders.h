@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <string_view>
 
 class QComboBox;
@@ -35,3 +37,7 @@ QComboBox* fixedList(const char* designerName, const std::array<std::string_view
 
 QToolButton* pictureButton(const char* designerName, QStyle::StandardPixmap picture, const QString& hint,
                            QWidget* parent);
+
+// Calls `changed` whenever one of the controls changes what it holds: a drop-down list's entry or
+// typed text, a tick, an edit's text. The receiver ends the connections when it goes.
+void reportChanges(std::initializer_list<QWidget*> controls, QObject* receiver, const std::function<void()>& changed);

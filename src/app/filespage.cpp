@@ -3,14 +3,19 @@
 #include "app/controlbuilders.h"
 #include "app/directorybrowser.h"
 #include "app/singlechoicelist.h"
+#include "app/listboxes.h"
 #include "app/targetedit.h"
+#include "project/appfiles.h"
 #include "project/choices.h"
+#include "project/project.h"
+#include "project/sourceentries.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +30,12 @@ QHBoxLayout* buttonRow(QToolButton* first, QToolButton* second)
     return row;
 }
 
+// A stored position as the drop-down list applies it.
+void select(QComboBox* box, int stored)
+{
+    box->setCurrentIndex(kestrane::appliedPosition(stored, box->count()));
+}
+
 } // namespace
 
 FilesPage::FilesPage(QWidget* parent)
@@ -36,6 +47,16 @@ FilesPage::FilesPage(QWidget* parent)
     columns->addLayout(secondColumn(), 2);
     columns->addLayout(thirdColumn(), 2);
     columns->addLayout(fourthColumn(), 3);
+
+    connect(MicroBox, &SingleChoiceList::choiceMade, this, &FilesPage::processorChosen);
+    connect(Target, &TargetEdit::chooseRequested, this, &FilesPage::mainFileChoiceRequested);
+    connect(AddCBut, &QToolButton::clicked, this, &FilesPage::addCFileRequested);
+    connect(DelCBut, &QToolButton::clicked, this, &FilesPage::removeCFileRequested);
+    connect(AddAsmBut, &QToolButton::clicked, this, &FilesPage::addAsmFileRequested);
+    connect(DelAsmBut, &QToolButton::clicked, this, &FilesPage::removeAsmFileRequested);
+    connect(SpeedButton2, &QToolButton::clicked, this, &FilesPage::addIncludeDirectoryRequested);
+    connect(SpeedButton5, &QToolButton::clicked, this, &FilesPage::removeIncludeDirectoryRequested);
+    reportChanges({OptimizeBox, CStdBox, FormatBox, Target}, this, [this] { emit edited(); });
 }
 
 QLayout* FilesPage::firstColumn()
@@ -120,4 +141,127 @@ QLayout* FilesPage::fourthColumn()
     column->addLayout(buttonRow(SpeedButton2, SpeedButton5));
     column->addWidget(DirectoryListBox1, 2);
     return column;
+}
+
+// The project goes in with the controls' signals on: whoever watches them sees the change.
+void FilesPage::show(const kestrane::Project& project)
+{
+    select(FormatBox, project.format);
+    select(OptimizeBox, project.optimize);
+    select(CStdBox, project.cStandard);
+    Target->setText(QString::fromStdString(project.target));
+    targetDirectory_ = project.targetDirectory;
+    fillList(CCodeBox, project.cFiles);
+    fillList(ACodeBox, project.asmFiles);
+    // A project without include directories leaves the list as it is.
+    if (project.includeDirs)
+        fillList(EDirBox, *project.includeDirs);
+}
+
+void FilesPage::readInto(kestrane::Project& project) const
+{
+    project.microBox = selectedRow(MicroBox);
+    if (project.microBox >= 0)
+        project.microName = MicroBox->item(project.microBox)->text().toStdString();
+    project.format = FormatBox->currentIndex();
+    project.optimize = OptimizeBox->currentIndex();
+    project.cStandard = CStdBox->currentIndex();
+    project.target = Target->text().toStdString();
+    project.targetDirectory = targetDirectory_;
+    project.cFiles = entriesOf(CCodeBox);
+    project.asmFiles = entriesOf(ACodeBox);
+    project.includeDirs = entriesOf(EDirBox);
+}
+
+// Added in one step: thousands of entries would otherwise each lay the list out again.
+void FilesPage::showProcessors(const QStringList& names)
+{
+    const QSignalBlocker quiet(MicroBox);
+    MicroBox->clear();
+    MicroBox->addItems(names);
+    MicroBox->setCurrentRow(MicroBox->count() > 0 ? 0 : -1);
+}
+
+int FilesPage::selectedProcessor() const
+{
+    return selectedRow(MicroBox);
+}
+
+void FilesPage::showLoadedProcessor(int row)
+{
+    if (selectedRow(MicroBox) != row) {
+        const QSignalBlocker quiet(MicroBox);
+        MicroBox->setCurrentRow(row);
+    }
+    MicroBox->keep(row);
+}
+
+void FilesPage::returnToLoadedProcessor()
+{
+    MicroBox->returnToKept();
+}
+
+void FilesPage::scrollToSelectedProcessor()
+{
+    MicroBox->scrollToSelected();
+}
+
+void FilesPage::showDescriptionVersion(const std::string& version)
+{
+    DatVersion->setPlainText(QString::fromStdString(version));
+}
+
+std::string FilesPage::sourceFolder() const
+{
+    return targetDirectory_.empty() ? lastSourceDirectory_ : targetDirectory_;
+}
+
+QString FilesPage::makefileFolder() const
+{
+    return targetDirectory_.empty() ? DirectoryListBox1->currentDirectory() : QString::fromStdString(targetDirectory_);
+}
+
+QListWidget* FilesPage::sources(SourceList list) const
+{
+    return list == SourceList::C ? CCodeBox : ACodeBox;
+}
+
+void FilesPage::addSource(SourceList list, const std::optional<std::string>& chosenPath)
+{
+    if (chosenPath) {
+        lastSourceDirectory_ = kestrane::directoryPart(*chosenPath);
+        const std::string name = kestrane::namePart(*chosenPath);
+        const std::string entry = list == SourceList::C ? kestrane::cListEntry(name) : kestrane::asmListEntry(name);
+        sources(list)->addItem(QString::fromStdString(entry));
+    }
+    selectLast(sources(list));
+}
+
+void FilesPage::removeSelectedSource(SourceList list)
+{
+    removeSelected(sources(list));
+}
+
+void FilesPage::addBrowsedIncludeDirectory()
+{
+    EDirBox->addItem(DirectoryListBox1->currentDirectory());
+    selectLast(EDirBox);
+}
+
+void FilesPage::removeSelectedIncludeDirectory()
+{
+    removeSelected(EDirBox);
+}
+
+void FilesPage::chooseMainFile(const std::string& path)
+{
+    targetDirectory_ = kestrane::directoryPart(path);
+    Target->setText(QString::fromStdString(kestrane::cListEntry(kestrane::namePart(path))));
+    DirectoryListBox1->setCurrentDirectory(QString::fromStdString(targetDirectory_));
+}
+
+void FilesPage::moveBrowserToTargetDirectory()
+{
+    if (!targetDirectory_.empty())
+        DirectoryListBox1->setCurrentDirectory(QString::fromStdString(targetDirectory_));
 }

@@ -27,6 +27,7 @@ FuseListWidget::FuseListWidget(QWidget* parent)
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* line) { emit optionChosen(row(line)); });
 }
 
 void FuseListWidget::showList(const kestrane::FusePicker& picker)
@@ -165,6 +166,11 @@ QSize FuseListWidget::sizeHint() const
 
 void FuseListWidget::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        emit optionChosen(currentRow());
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         moveToChosenValue(event->key() == Qt::Key_Down ? 1 : -1);

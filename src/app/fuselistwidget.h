@@ -19,7 +19,8 @@ class FusePicker;
 // A filter hides the options whose text lacks the words typed, both lines of a wrapped option
 // alike; the rows keep their positions, so a row is always the picker's line of that number.
 // Ctrl+Up and Ctrl+Down move to the previous or next line that shows a field's chosen value;
-// typing a letter hands it to the filter field (typed()).
+// typing a letter hands it to the filter field (typed()). A click on a line, or Enter or Space on
+// the current one, chooses its option (optionChosen()).
 class FuseListWidget : public QListWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ public:
 
 signals:
     void typed(const QString& text);
+    // The line clicked or the keyboard's line; -1 when there is none.
+    void optionChosen(int line);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

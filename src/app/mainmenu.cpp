@@ -1,6 +1,7 @@
 #include "app/mainmenu.h"
 
 #include "app/controlbuilders.h"
+#include "app/recentprojectsmenu.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -20,41 +21,69 @@ QList<QKeySequence> keysFor(QKeySequence::StandardKey command, QKeyCombination o
 
 } // namespace
 
-MainMenu::MainMenu(QMenuBar* bar)
+MainMenu::MainMenu(QMenuBar* bar, QObject* parent)
+    : QObject(parent)
 {
-    Project1 = named(bar->addMenu(QStringLiteral("&Project")), "Project1");
-    New1 = named(Project1->addAction(QStringLiteral("&New")), "New1");
-    Load1 = named(Project1->addAction(QStringLiteral("&Load")), "Load1");
-    Save1 = named(Project1->addAction(QStringLiteral("&Save")), "Save1");
-    SaveAs1 = named(Project1->addAction(QStringLiteral("Save &As")), "SaveAs1");
-    New1->setShortcuts(keysFor(QKeySequence::New, Qt::CTRL | Qt::Key_N));
-    Load1->setShortcuts(keysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
-    Save1->setShortcuts(keysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
-    SaveAs1->setShortcuts(keysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addProjectMenu(bar);
+    addFileMenu(bar);
+    addProgrammerMenu(bar);
+    QAction* about = named(bar->addAction(QStringLiteral("&About")), "About1");
+    connect(about, &QAction::triggered, this, &MainMenu::aboutRequested);
+}
+
+MainMenu::~MainMenu() = default;
+
+QAction* MainMenu::addCommand(QMenu* menu, const char* designerName, const char* caption, void (MainMenu::*signal)())
+{
+    QAction* entry = named(menu->addAction(QString::fromLatin1(caption)), designerName);
+    connect(entry, &QAction::triggered, this, signal);
+    return entry;
+}
+
+void MainMenu::addProjectMenu(QMenuBar* bar)
+{
+    QMenu* menu = named(bar->addMenu(QStringLiteral("&Project")), "Project1");
+    addCommand(menu, "New1", "&New", &MainMenu::newRequested)
+        ->setShortcuts(keysFor(QKeySequence::New, Qt::CTRL | Qt::Key_N));
+    addCommand(menu, "Load1", "&Load", &MainMenu::loadRequested)
+        ->setShortcuts(keysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
+    addCommand(menu, "Save1", "&Save", &MainMenu::saveRequested)
+        ->setShortcuts(keysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
+    addCommand(menu, "SaveAs1", "Save &As", &MainMenu::saveAsRequested)
+        ->setShortcuts(keysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // The recent projects go in front of this separator, so they keep positions 4 to 9.
-    quitSeparator = Project1->addSeparator();
-    Quit1 = named(Project1->addAction(QStringLiteral("&Quit")), "Quit1");
-    Quit1->setShortcuts(keysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+    QAction* quitSeparator = menu->addSeparator();
+    recentProjects_ =
+        std::make_unique<RecentProjectsMenu>(menu, quitSeparator, [this](int slot) { emit recentProjectChosen(slot); });
+    addCommand(menu, "Quit1", "&Quit", &MainMenu::quitRequested)
+        ->setShortcuts(keysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+}
 
-    File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
-    Add1 = named(File1->addMenu(QStringLiteral("&Add")), "Add1");
-    Asmfile1 = named(Add1->addAction(QStringLiteral("&Asm file")), "Asmfile1");
-    Cfile1 = named(Add1->addAction(QStringLiteral("&C file")), "Cfile1");
-    Delete1 = named(File1->addMenu(QStringLiteral("&Delete")), "Delete1");
-    Asmfile2 = named(Delete1->addAction(QStringLiteral("&Asm file")), "Asmfile2");
-    Cfile2 = named(Delete1->addAction(QStringLiteral("&C file")), "Cfile2");
+void MainMenu::addFileMenu(QMenuBar* bar)
+{
+    QMenu* menu = named(bar->addMenu(QStringLiteral("&File")), "File1");
+    QMenu* add = named(menu->addMenu(QStringLiteral("&Add")), "Add1");
+    addCommand(add, "Asmfile1", "&Asm file", &MainMenu::addAsmFileRequested);
+    addCommand(add, "Cfile1", "&C file", &MainMenu::addCFileRequested);
+    QMenu* remove = named(menu->addMenu(QStringLiteral("&Delete")), "Delete1");
+    addCommand(remove, "Asmfile2", "&Asm file", &MainMenu::deleteAsmFileRequested);
+    addCommand(remove, "Cfile2", "&C file", &MainMenu::deleteCFileRequested);
+}
 
-    Programmer1 = named(bar->addMenu(QStringLiteral("P&rogrammer")), "Programmer1");
-    Port1 = named(Programmer1->addMenu(QStringLiteral("&Printer")), "Port1");
-    Lpt11 = named(Port1->addAction(QStringLiteral("Lpt&1")), "Lpt11");
-    Lpt21 = named(Port1->addAction(QStringLiteral("Lpt&2")), "Lpt21");
-    Lpt41 = named(Port1->addAction(QStringLiteral("Lpt&3")), "Lpt41");
-    Lpt42 = named(Port1->addAction(QStringLiteral("Lpt&4")), "Lpt42");
-    Serial1 = named(Programmer1->addMenu(QStringLiteral("&Serial")), "Serial1");
-    Comm11 = named(Serial1->addAction(QStringLiteral("Comm&1")), "Comm11");
-    Comm21 = named(Serial1->addAction(QStringLiteral("Comm&2")), "Comm21");
-    Comm31 = named(Serial1->addAction(QStringLiteral("Comm&3")), "Comm31");
-    Comm41 = named(Serial1->addAction(QStringLiteral("Comm&4")), "Comm41");
+void MainMenu::addProgrammerMenu(QMenuBar* bar)
+{
+    QMenu* menu = named(bar->addMenu(QStringLiteral("P&rogrammer")), "Programmer1");
+    QMenu* printer = named(menu->addMenu(QStringLiteral("&Printer")), "Port1");
+    QMenu* serial = named(menu->addMenu(QStringLiteral("&Serial")), "Serial1");
+    for (std::size_t i = 0; i < PortMenuEntries.size(); ++i) {
+        const PortMenuEntry& port = PortMenuEntries[i];
+        QMenu* under = port.submenu == PortMenuEntry::Printer ? printer : serial;
+        QAction* entry = named(under->addAction(QString::fromLatin1(port.caption)), port.designerName);
+        connect(entry, &QAction::triggered, this, [this, i] { emit portEntryChosen(static_cast<int>(i)); });
+    }
+}
 
-    About1 = named(bar->addAction(QStringLiteral("&About")), "About1");
+void MainMenu::showRecentProjects(const kestrane::PastProjectList& projects)
+{
+    recentProjects_->show(projects);
 }

@@ -1,41 +1,73 @@
 #pragma once
 
+#include "project/choices.h"
+#include "project/history.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+#include <string_view>
+
 class QAction;
 class QMenu;
 class QMenuBar;
+class RecentProjectsMenu;
 
-// The menu bar's entries under their designer names, with the desktop's usual shortcuts. The
-// recent-project entries between "Save &As" and the separator before "&Quit" are RecentProjectsMenu's.
-struct MainMenu {
-    explicit MainMenu(QMenuBar* bar);
+// One entry of the port menu: it selects a fixed entry of the port list.
+struct PortMenuEntry {
+    enum Submenu { Printer, Serial };
+    Submenu submenu;
+    const char* designerName;
+    const char* caption;
+    std::string_view port;
+};
 
-    QMenu* Project1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Load1 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* SaveAs1 = nullptr;
-    QAction* quitSeparator = nullptr;
-    QAction* Quit1 = nullptr;
+// The port menu, top to bottom.
+inline constexpr std::array<PortMenuEntry, 8> PortMenuEntries{{
+    {PortMenuEntry::Printer, "Lpt11", "Lpt&1", kestrane::PortChoices[0]},
+    {PortMenuEntry::Printer, "Lpt21", "Lpt&2", kestrane::PortChoices[1]},
+    {PortMenuEntry::Printer, "Lpt41", "Lpt&3", kestrane::PortChoices[2]},
+    {PortMenuEntry::Printer, "Lpt42", "Lpt&4", kestrane::PortChoices[3]},
+    {PortMenuEntry::Serial, "Comm11", "Comm&1", kestrane::PortChoices[4]},
+    {PortMenuEntry::Serial, "Comm21", "Comm&2", kestrane::PortChoices[5]},
+    {PortMenuEntry::Serial, "Comm31", "Comm&3", kestrane::PortChoices[6]},
+    {PortMenuEntry::Serial, "Comm41", "Comm&4", kestrane::PortChoices[7]},
+}};
 
-    QMenu* File1 = nullptr;
-    QMenu* Add1 = nullptr;
-    QAction* Asmfile1 = nullptr;
-    QAction* Cfile1 = nullptr;
-    QMenu* Delete1 = nullptr;
-    QAction* Asmfile2 = nullptr;
-    QAction* Cfile2 = nullptr;
+// The menu bar's entries under their designer names, with the desktop's usual shortcuts, and the
+// six recent-project entries between "Save &As" and the separator before "&Quit". Choosing an
+// entry sends the signal that says what the user asked for.
+class MainMenu : public QObject {
+    Q_OBJECT
+public:
+    MainMenu(QMenuBar* bar, QObject* parent);
+    ~MainMenu() override;
 
-    QMenu* Programmer1 = nullptr;
-    QMenu* Port1 = nullptr;
-    QAction* Lpt11 = nullptr;
-    QAction* Lpt21 = nullptr;
-    QAction* Lpt41 = nullptr;
-    QAction* Lpt42 = nullptr;
-    QMenu* Serial1 = nullptr;
-    QAction* Comm11 = nullptr;
-    QAction* Comm21 = nullptr;
-    QAction* Comm31 = nullptr;
-    QAction* Comm41 = nullptr;
+    void showRecentProjects(const kestrane::PastProjectList& projects);
 
-    QAction* About1 = nullptr;
+signals:
+    void newRequested();
+    void loadRequested();
+    void saveRequested();
+    void saveAsRequested();
+    void quitRequested();
+    // slot: the entry's position among the recent projects, 0 to 5.
+    void recentProjectChosen(int slot);
+    void addCFileRequested();
+    void addAsmFileRequested();
+    void deleteCFileRequested();
+    void deleteAsmFileRequested();
+    // entry: the position in PortMenuEntries.
+    void portEntryChosen(int entry);
+    void aboutRequested();
+
+private:
+    // The entry under its designer name; choosing it sends the signal.
+    QAction* addCommand(QMenu* menu, const char* designerName, const char* caption, void (MainMenu::*signal)());
+    void addProjectMenu(QMenuBar* bar);
+    void addFileMenu(QMenuBar* bar);
+    void addProgrammerMenu(QMenuBar* bar);
+
+    std::unique_ptr<RecentProjectsMenu> recentProjects_;
 };

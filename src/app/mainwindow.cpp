@@ -6,43 +6,26 @@
 #include "app/bottompanel.h"
 #include "app/controlbuilders.h"
 #include "app/filespage.h"
-#include "app/fuselistwidget.h"
 #include "app/mainmenu.h"
 #include "app/makefilepage.h"
-#include "app/portcombobox.h"
 #include "app/programmerpage.h"
-#include "app/recentprojectsmenu.h"
-#include "app/singlechoicelist.h"
-#include "app/targetedit.h"
 #include "app/windowgeometry.h"
 #include "micro/processorlist.h"
 #include "project/avrdudeprogrammers.h"
 #include "project/project.h"
-#include "version.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFutureWatcher>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QFutureWatcher>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+#include <array>
 #include <exception>
 
 TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
@@ -53,10 +36,7 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     showTitle();
 
-    menu_ = std::make_unique<MainMenu>(menuBar());
-    recentProjects_ = std::make_unique<RecentProjectsMenu>(
-        menu_->Project1, menu_->quitSeparator, [this](int slot) { guard([this, slot] { MyReloadHandler(slot); }); });
-
+    menu_ = new MainMenu(menuBar(), this);
     auto* central = new QWidget(this);
     auto* pages = named(new QTabWidget(central), "PageControl1");
     files_ = new FilesPage(pages);
@@ -79,7 +59,6 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     connectHandlers();
-    watchProjectControls();
     guard([this] { FormCreate(); });
     restorePlacement();
     AboutForm = new TAboutForm(this);
@@ -102,70 +81,71 @@ bool TForm1::guard(const std::function<void()>& handler)
     return done;
 }
 
-void TForm1::connectHandler(QAction* action, void (TForm1::*handler)())
+template <class Sender, class Signal>
+void TForm1::runOn(Sender* sender, Signal signal, void (TForm1::*handler)())
 {
-    connect(action, &QAction::triggered, this, [this, handler] { guard([this, handler] { (this->*handler)(); }); });
+    connect(sender, signal, this, [this, handler] { guard([this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::connectHandlers()
 {
-    const auto run = [this](void (TForm1::*handler)()) {
-        return [this, handler] { guard([this, handler] { (this->*handler)(); }); };
-    };
     // Every choice of a processor, by mouse or keyboard, loads it; one that fails to load leaves
     // the list on the processor still loaded, so the list never shows one processor while the
     // fuses and the makefile use another.
-    connect(files_->MicroBox, &SingleChoiceList::choiceMade, this, [this] {
+    connect(files_, &FilesPage::processorChosen, this, [this] {
         if (!guard([this] { MicroBoxClick(); }))
-            files_->MicroBox->returnToKept();
+            files_->returnToLoadedProcessor();
     });
-    connect(programmer_->FuseBox, &QListWidget::itemClicked, this, run(&TForm1::FuseBoxClick));
-    connect(programmer_->FactoryBut, &QPushButton::clicked, this, run(&TForm1::FactoryButClick));
-    connect(files_->Target, &TargetEdit::chooseRequested, this, run(&TForm1::TargetDblClick));
-    connect(files_->AddCBut, &QToolButton::clicked, this, run(&TForm1::AddCButClick));
-    connect(files_->DelCBut, &QToolButton::clicked, this, run(&TForm1::DelCButClick));
-    connect(files_->AddAsmBut, &QToolButton::clicked, this, run(&TForm1::AddAsmButClick));
-    connect(files_->DelAsmBut, &QToolButton::clicked, this, run(&TForm1::DelAsmButClick));
-    connect(files_->SpeedButton2, &QToolButton::clicked, this, run(&TForm1::SpeedButton2Click));
-    connect(files_->SpeedButton5, &QToolButton::clicked, this, run(&TForm1::SpeedButton5Click));
-    connect(programmer_->BitBtn2, &QPushButton::clicked, this, run(&TForm1::BitBtn2Click));
-    connect(bottom_->BitBtn1, &QPushButton::clicked, this, run(&TForm1::BitBtn1Click));
-    connect(bottom_->BitBtn3, &QPushButton::clicked, this, run(&TForm1::BitBtn3Click));
-    bottom_->SiteLabel->installEventFilter(this);
-    programmer_->FuseBox->installEventFilter(this); // Enter or Space clicks the line the keyboard is on
+    runOn(files_, &FilesPage::mainFileChoiceRequested, &TForm1::TargetDblClick);
+    runOn(files_, &FilesPage::addCFileRequested, &TForm1::AddCButClick);
+    runOn(files_, &FilesPage::removeCFileRequested, &TForm1::DelCButClick);
+    runOn(files_, &FilesPage::addAsmFileRequested, &TForm1::AddAsmButClick);
+    runOn(files_, &FilesPage::removeAsmFileRequested, &TForm1::DelAsmButClick);
+    runOn(files_, &FilesPage::addIncludeDirectoryRequested, &TForm1::SpeedButton2Click);
+    runOn(files_, &FilesPage::removeIncludeDirectoryRequested, &TForm1::SpeedButton5Click);
 
-    connectHandler(menu_->New1, &TForm1::New1Click);
-    connectHandler(menu_->Load1, &TForm1::Load1Click);
-    connectHandler(menu_->Save1, &TForm1::Save1Click);
-    connectHandler(menu_->SaveAs1, &TForm1::SaveAs1Click);
-    connectHandler(menu_->Quit1, &TForm1::Quit1Click);
-    connectHandler(menu_->Asmfile1, &TForm1::AddAsmButClick);
-    connectHandler(menu_->Cfile1, &TForm1::AddCButClick);
-    connectHandler(menu_->Asmfile2, &TForm1::DelAsmButClick);
-    connectHandler(menu_->Cfile2, &TForm1::DelCButClick);
-    connectHandler(menu_->Lpt11, &TForm1::Lpt11Click);
-    connectHandler(menu_->Lpt21, &TForm1::Lpt21Click);
-    connectHandler(menu_->Lpt41, &TForm1::Lpt41Click);
-    connectHandler(menu_->Lpt42, &TForm1::Lpt42Click);
-    connectHandler(menu_->Comm11, &TForm1::Comm11Click);
-    connectHandler(menu_->Comm21, &TForm1::Comm21Click);
-    connectHandler(menu_->Comm31, &TForm1::Comm31Click);
-    connectHandler(menu_->Comm41, &TForm1::Comm41Click);
-    connectHandler(menu_->About1, &TForm1::About1Click);
-}
+    connect(programmer_, &ProgrammerPage::fuseOptionChosen, this, [this](int line) {
+        guard([this, line] { FuseBoxClick(line); });
+    });
+    runOn(programmer_, &ProgrammerPage::factoryBytesRequested, &TForm1::FactoryButClick);
+    runOn(programmer_, &ProgrammerPage::diagramRequested, &TForm1::BitBtn2Click);
 
-// Controls the user changes without a handler (drop-down lists, ticks, typing) show the mark as they change;
-// guard() shows it after every handler. A page's other edits changing too costs one comparison.
-void TForm1::watchProjectControls()
-{
-    for (const QWidget* page : {static_cast<QWidget*>(files_), static_cast<QWidget*>(programmer_)}) {
-        for (QComboBox* box : page->findChildren<QComboBox*>())
-            connect(box, &QComboBox::currentIndexChanged, this, &TForm1::showModified);
-        for (QCheckBox* box : page->findChildren<QCheckBox*>())
-            connect(box, &QCheckBox::toggled, this, &TForm1::showModified);
-        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
-            connect(edit, &QLineEdit::textChanged, this, &TForm1::showModified);
-    }
+    runOn(bottom_, &BottomPanel::createMakefileRequested, &TForm1::BitBtn1Click);
+    runOn(bottom_, &BottomPanel::saveMakefileRequested, &TForm1::BitBtn3Click);
+    runOn(bottom_, &BottomPanel::homePageRequested, &TForm1::SiteLabelClick);
+
+    runOn(menu_, &MainMenu::newRequested, &TForm1::New1Click);
+    runOn(menu_, &MainMenu::loadRequested, &TForm1::Load1Click);
+    runOn(menu_, &MainMenu::saveRequested, &TForm1::Save1Click);
+    runOn(menu_, &MainMenu::saveAsRequested, &TForm1::SaveAs1Click);
+    runOn(menu_, &MainMenu::quitRequested, &TForm1::Quit1Click);
+    connect(menu_, &MainMenu::recentProjectChosen, this, [this](int slot) {
+        guard([this, slot] { MyReloadHandler(slot); });
+    });
+    runOn(menu_, &MainMenu::addAsmFileRequested, &TForm1::AddAsmButClick);
+    runOn(menu_, &MainMenu::addCFileRequested, &TForm1::AddCButClick);
+    runOn(menu_, &MainMenu::deleteAsmFileRequested, &TForm1::DelAsmButClick);
+    runOn(menu_, &MainMenu::deleteCFileRequested, &TForm1::DelCButClick);
+    // The port menu's handlers, in the order of its entries (PortMenuEntries).
+    static constexpr std::array<void (TForm1::*)(), PortMenuEntries.size()> portHandlers{
+        &TForm1::Lpt11Click,
+        &TForm1::Lpt21Click,
+        &TForm1::Lpt41Click,
+        &TForm1::Lpt42Click,
+        &TForm1::Comm11Click,
+        &TForm1::Comm21Click,
+        &TForm1::Comm31Click,
+        &TForm1::Comm41Click,
+    };
+    connect(menu_, &MainMenu::portEntryChosen, this, [this](int entry) {
+        guard([this, entry] { (this->*portHandlers.at(static_cast<std::size_t>(entry)))(); });
+    });
+    runOn(menu_, &MainMenu::aboutRequested, &TForm1::About1Click);
+
+    // Edits without a handler of their own (drop-down lists, ticks, typing) show the mark as they
+    // happen; guard() shows it after every handler.
+    connect(files_, &FilesPage::edited, this, &TForm1::showModified);
+    connect(programmer_, &ProgrammerPage::edited, this, &TForm1::showModified);
 }
 
 bool TForm1::event(QEvent* event)
@@ -176,25 +156,6 @@ bool TForm1::event(QEvent* event)
         QTimer::singleShot(0, this, &TForm1::afterFirstFrame);
     }
     return QMainWindow::event(event);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    QLabel* siteLabel = bottom_->SiteLabel;
-    if (watched == siteLabel && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-        && siteLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        guard([this] { SiteLabelClick(); });
-        return true;
-    }
-    if (watched == programmer_->FuseBox && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            guard([this] { FuseBoxClick(); });
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::FormCreate()
@@ -228,16 +189,12 @@ void TForm1::FormCreate()
 // added in one step.
 void TForm1::fillProcessorList()
 {
-    SingleChoiceList* microBox = files_->MicroBox;
-    const QSignalBlocker quiet(microBox);
-    microBox->clear();
     state_.processors = kestrane::listDescriptionFiles(state_.files.appDir);
     QStringList names;
     names.reserve(static_cast<qsizetype>(state_.processors.size()));
     for (const kestrane::DescriptionFile& description : state_.processors)
         names << QString::fromStdString(description.processor);
-    microBox->addItems(names);
-    microBox->setCurrentRow(microBox->count() > 0 ? 0 : -1);
+    files_->showProcessors(names);
 }
 
 // Where the window stood at the last close. A "Settings.ini" that can't be read leaves the first
@@ -257,8 +214,7 @@ void TForm1::askAvrdude()
     const std::string avrdude = kestrane::findAvrdude();
     auto* answer = new QFutureWatcher<kestrane::AvrdudeProgrammers>(this);
     connect(answer, &QFutureWatcherBase::finished, this, [this, answer] {
-        state_.avrdude = answer->result();
-        programmer_->showAvrdudeProgrammers(*state_.avrdude);
+        programmer_->showAvrdudeProgrammers(answer->result());
         answer->deleteLater();
     });
     answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
@@ -269,7 +225,7 @@ void TForm1::askAvrdude()
 // list its programmers: on a machine of two cores it would take the processor from the first frame.
 void TForm1::afterFirstFrame()
 {
-    programmer_->PortBox->listSerialPorts();
+    programmer_->listSerialPorts();
     askAvrdude();
 }
 

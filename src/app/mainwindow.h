@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/filespage.h"
 #include "app/uiservices.h"
 #include "app/windowstate.h"
 
@@ -7,28 +8,23 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 
 class BottomPanel;
-class FilesPage;
+class MainMenu;
 class MakefilePage;
 class ProgrammerPage;
-class QAction;
-class QListWidget;
-class RecentProjectsMenu;
 class TAboutForm;
-struct MainMenu;
 
 namespace kestrane {
 struct Project;
 }
 
-// The main window. Its controls hold the project; every command is one of its event handlers,
-// each run through guard(), which shows the error box when it throws. The pages build the
-// controls (under their designer names, see docs/window-map.md), WindowState keeps what no
-// control shows, and the core does the work.
+// The main window. Its pages hold the project and say what the user asks for; every command is one
+// of the window's event handlers, each run through guard(), which shows the error box when it
+// throws. A handler under a designer's default name (BitBtn1Click) is one line that calls the
+// function saying what it does (MakeMakefile). WindowState keeps what no page shows, and the core
+// does the work. docs/window-map.md maps every control, entry and handler.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -37,17 +33,16 @@ public:
     TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    const WindowState& state() const { return state_; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every signal of the pages and the menu to the handler it runs.
     void connectHandlers();
-    void connectHandler(QAction* action, void (TForm1::*handler)());
-    void watchProjectControls();
+    // Runs the handler through guard() whenever the sender sends the signal.
+    template <class Sender, class Signal>
+    void runOn(Sender* sender, Signal signal, void (TForm1::*handler)());
     // Runs a handler; an exception it throws is shown in the error box and the window goes on.
     // Either way the title then tells whether the project is saved. Returns false when the handler failed.
     bool guard(const std::function<void()>& handler);
@@ -72,8 +67,10 @@ private:
     // Shows the loaded processor: its version text and its fuses, the list from its top.
     void showProcessor();
     void ShowFuses();
-    void FuseBoxClick();
+    void FuseBoxClick(int line);
+    void chooseFuseOption(int line);
     void FactoryButClick();
+    void setFactoryFuses();
 
     // source lists and the main C file
     void AddCButClick();
@@ -84,12 +81,13 @@ private:
     void AddAsmFile();
     void DelCFile();
     void DelAsmFile();
+    void addSourceFile(FileDialog& dialog, FilesPage::SourceList list);
     void SpeedButton2Click();
     void SpeedButton5Click();
     void TargetDblClick();
-    void addSourceFile(FileDialog& dialog, QListWidget* list, std::string (*listEntry)(std::string_view));
+    void chooseMainCFile();
 
-    // programmer page and auxiliary commands
+    // the port menu, the programmer diagram, the home page and the About dialog
     void Lpt11Click();
     void Lpt21Click();
     void Lpt41Click();
@@ -98,33 +96,45 @@ private:
     void Comm21Click();
     void Comm31Click();
     void Comm41Click();
+    // entry: the position in the port menu (PortMenuEntries).
+    void choosePort(int entry);
     void BitBtn2Click();
+    void showProgrammerDiagram();
     void SiteLabelClick();
+    void openHomePage();
     void About1Click();
+    void showAboutDialog();
     // Hands a file or address to the desktop; throws naming it when the desktop cannot open it.
     void openOnDesktop(const QString& pathOrAddress);
 
     // makefile
     void BitBtn1Click();
-    void BitBtn3Click();
     void MakeMakefile();
+    void BitBtn3Click();
+    void saveMakefile();
+    // A makefile made for another main C file would mislead: the page and the state drop it.
+    void dropMakefile();
 
     // projects and history
     void New1Click();
-    void Load1Click();
-    void Save1Click();
     void SaveAs1Click();
+    void saveProjectAs();
+    void Load1Click();
+    void openProject();
+    void Save1Click();
+    void saveCurrentProject();
     void MyReloadHandler(int slot);
+    void loadRecentProject(int slot);
     void LoadProject(const std::string& fileName);
     void SaveProject(const std::string& fileName);
     void LoadHistory();
     void BuildHistoryMenu();
     void UpdateHistory();
     void SaveHistory();
-    // The one reading of the controls into a project, and the one showing of a project in them.
+    // The one reading of the pages into a project, and the one showing of a project in them.
     kestrane::Project projectFromControls() const;
     void showProject(const kestrane::Project& project, int microRow);
-    // The title names the project file; its "[*]" mark shows while the controls differ from the
+    // The title names the project file; its "[*]" mark shows while the pages differ from the
     // project as last loaded or saved.
     void showTitle();
     void showModified();
@@ -138,8 +148,7 @@ private:
     bool holdProcessorDisplay_ = false;
     bool processorUnshown_ = false;
 
-    std::unique_ptr<MainMenu> menu_;
-    std::unique_ptr<RecentProjectsMenu> recentProjects_;
+    MainMenu* menu_ = nullptr;
     FilesPage* files_ = nullptr;
     ProgrammerPage* programmer_ = nullptr;
     MakefilePage* makefile_ = nullptr;

@@ -2,15 +2,9 @@
 #include "app/mainwindow.h"
 
 #include "app/filespage.h"
-#include "app/fuselistwidget.h"
-#include "app/listboxes.h"
 #include "app/programmerpage.h"
-#include "app/singlechoicelist.h"
 
 #include <QDir>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QSignalBlocker>
 
 #include <optional>
 #include <stdexcept>
@@ -22,25 +16,20 @@ void TForm1::MicroBoxClick()
 
 void TForm1::LoadMicro()
 {
-    loadProcessor(selectedRow(files_->MicroBox));
+    loadProcessor(files_->selectedProcessor());
 }
 
 // The processor of that MicroBox entry, selected there if it is not yet; a row that names no
 // entry fails before anything changes, and the list keeps the processor it showed.
 void TForm1::loadProcessor(int row)
 {
-    SingleChoiceList* microBox = files_->MicroBox;
-    if (microBox->count() == 0)
+    if (state_.processors.empty())
         throw std::runtime_error("No processor can be loaded: there is no processor description (.dat file) in "
                                  + QDir::toNativeSeparators(QString::fromStdString(state_.files.appDir)).toStdString());
-    if (row < 0 || row >= microBox->count())
+    if (row < 0 || static_cast<std::size_t>(row) >= state_.processors.size())
         throw std::runtime_error("No processor is selected (list index out of bounds).");
     state_.fuses.load(state_.files.appDir + state_.processors.at(static_cast<std::size_t>(row)).fileName);
-    if (selectedRow(microBox) != row) {
-        const QSignalBlocker quiet(microBox);
-        microBox->setCurrentRow(row);
-    }
-    microBox->keep(row);
+    files_->showLoadedProcessor(row);
     if (holdProcessorDisplay_) {
         processorUnshown_ = true;
         return;
@@ -51,7 +40,7 @@ void TForm1::loadProcessor(int row)
 void TForm1::showProcessor()
 {
     processorUnshown_ = false;
-    files_->DatVersion->setPlainText(QString::fromStdString(state_.fuses.version()));
+    files_->showDescriptionVersion(state_.fuses.version());
     programmer_->startFuseListAtTop();
     ShowFuses();
 }
@@ -61,13 +50,23 @@ void TForm1::ShowFuses()
     programmer_->showFuses(state_.fuses);
 }
 
-void TForm1::FuseBoxClick()
+void TForm1::FuseBoxClick(int line)
 {
-    state_.fuses.click(programmer_->FuseBox->currentRow()); // the line clicked, or the keyboard's line
+    chooseFuseOption(line);
+}
+
+void TForm1::chooseFuseOption(int line)
+{
+    state_.fuses.click(line);
     ShowFuses();
 }
 
 void TForm1::FactoryButClick()
+{
+    setFactoryFuses();
+}
+
+void TForm1::setFactoryFuses()
 {
     // The button is disabled for a description without factory bytes.
     const std::optional<kestrane::FuseBytes>& factory = state_.fuses.factoryBytes();

@@ -1,7 +1,6 @@
-// "Create Makefile" and "Save MakeFile": the project in the controls into a makefile, and the makefile to disk.
+// "Create Makefile" and "Save MakeFile": the project in the pages into a makefile, and the makefile to disk.
 #include "app/mainwindow.h"
 
-#include "app/directorybrowser.h"
 #include "app/filespage.h"
 #include "app/makefilepage.h"
 #include "makefile/generator.h"
@@ -10,8 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -20,22 +17,34 @@ void TForm1::BitBtn1Click()
     MakeMakefile();
 }
 
+// A project the generator refuses leaves no makefile, rather than one of an earlier project.
 void TForm1::MakeMakefile()
 {
-    makefile_->MakeEdit->clear();
+    dropMakefile();
     const kestrane::MakefileSettings settings =
         kestrane::makefileSettings(projectFromControls(), state_.fuses.description());
-    makefile_->showMakefile(kestrane::generateMakefile(settings));
+    state_.makefile = kestrane::generateMakefile(settings);
+    makefile_->showMakefile(state_.makefile);
+}
+
+void TForm1::dropMakefile()
+{
+    state_.makefile.clear();
+    makefile_->clearMakefile();
 }
 
 void TForm1::BitBtn3Click()
 {
-    // An empty view would make the chosen file, perhaps the user's own makefile, empty.
-    if (makefile_->MakeEdit->document()->isEmpty())
+    saveMakefile();
+}
+
+void TForm1::saveMakefile()
+{
+    // Nothing to save would make the chosen file, perhaps the user's own makefile, empty.
+    if (state_.makefile.empty())
         throw std::runtime_error("There is no makefile to save yet: create it with \"Create Makefile\" first.");
     // Offered beside the main C file, under the name make looks for.
-    const QString directory = state_.targetDir.empty() ? files_->DirectoryListBox1->currentDirectory()
-                                                       : QString::fromStdString(state_.targetDir);
+    const QString directory = files_->makefileFolder();
     SaveDialog1.initialDirectory = directory;
     SaveDialog1.fileName = QDir(directory).filePath(QStringLiteral("makefile"));
     if (!ui_.runFileDialog(this, SaveDialog1))
@@ -45,5 +54,5 @@ void TForm1::BitBtn3Click()
         && !ui_.askYesNo(
             this, QStringLiteral("The file %1 already exists. Replace it?").arg(QDir::toNativeSeparators(chosen))))
         return;
-    kestrane::saveMakefile(chosen.toStdString(), makefile_->makefileLines());
+    kestrane::saveMakefile(chosen.toStdString(), state_.makefile);
 }

@@ -1,65 +1,65 @@
-// The port menu, the programmer diagram, the web link and the About dialog.
+// The port menu, the programmer diagram, the home page link and the About dialog.
 #include "app/mainwindow.h"
 
 #include "app/aboutform.h"
-#include "app/bottompanel.h"
-#include "app/portcombobox.h"
-#include "app/programmercombobox.h"
 #include "app/filesystemreasons.h"
+#include "app/mainmenu.h"
 #include "app/programmerpage.h"
+#include "makefile/template.h"
 #include "project/programmers.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLabel>
 
 #include <stdexcept>
 
-namespace {
-
-// Positions of PortBox: the entries "lpt1" to "lpt4", then "com1" to "com4".
-enum PortPosition { Lpt1, Lpt2, Lpt3, Lpt4, Com1, Com2, Com3, Com4 };
-
-} // namespace
-
 void TForm1::Lpt11Click()
 {
-    programmer_->PortBox->setCurrentIndex(Lpt1);
+    choosePort(0);
 }
 void TForm1::Lpt21Click()
 {
-    programmer_->PortBox->setCurrentIndex(Lpt2);
+    choosePort(1);
 }
 void TForm1::Lpt41Click()
 {
-    programmer_->PortBox->setCurrentIndex(Lpt3);
+    choosePort(2);
 }
 void TForm1::Lpt42Click()
 {
-    programmer_->PortBox->setCurrentIndex(Lpt4);
+    choosePort(3);
 }
 void TForm1::Comm11Click()
 {
-    programmer_->PortBox->setCurrentIndex(Com1);
+    choosePort(4);
 }
 void TForm1::Comm21Click()
 {
-    programmer_->PortBox->setCurrentIndex(Com2);
+    choosePort(5);
 }
 void TForm1::Comm31Click()
 {
-    programmer_->PortBox->setCurrentIndex(Com3);
+    choosePort(6);
 }
 void TForm1::Comm41Click()
 {
-    programmer_->PortBox->setCurrentIndex(Com4);
+    choosePort(7);
+}
+
+void TForm1::choosePort(int entry)
+{
+    programmer_->selectPort(std::string(PortMenuEntries.at(static_cast<std::size_t>(entry)).port));
 }
 
 void TForm1::BitBtn2Click()
 {
-    // The programmer's own picture (sp12), the ISP headers or the serial wiring of a bootloader
-    // upload; the "none" picture for old cables, names the list lacks and no selection.
-    const std::string_view picture = kestrane::diagramPicture(programmer_->ProgrammerBox->selectedId());
+    showProgrammerDiagram();
+}
+
+// The programmer's own picture (sp12), the ISP headers or the serial wiring of a bootloader
+// upload; the "none" picture for old cables, names the list lacks and no selection.
+void TForm1::showProgrammerDiagram()
+{
+    const std::string_view picture = kestrane::diagramPicture(programmer_->selectedProgrammer());
     const QString path = QString::fromStdString(state_.files.appDir + std::string(picture));
     // The desktop's viewer would fail out of sight.
     if (const std::string reason = whyNoFile(path); !reason.empty())
@@ -69,7 +69,12 @@ void TForm1::BitBtn2Click()
 
 void TForm1::SiteLabelClick()
 {
-    openOnDesktop(bottom_->SiteLabel->text());
+    openHomePage();
+}
+
+void TForm1::openHomePage()
+{
+    openOnDesktop(QString::fromLatin1(kestrane::HomePageAddress));
 }
 
 void TForm1::openOnDesktop(const QString& pathOrAddress)
@@ -83,6 +88,11 @@ void TForm1::openOnDesktop(const QString& pathOrAddress)
 }
 
 void TForm1::About1Click()
+{
+    showAboutDialog();
+}
+
+void TForm1::showAboutDialog()
 {
     AboutForm->show();
     AboutForm->raise();

@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QStringList>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 MakefilePage::MakefilePage(QWidget* parent)
@@ -31,15 +30,7 @@ void MakefilePage::showMakefile(const std::vector<std::string>& lines)
     MakeEdit->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-std::vector<std::string> MakefilePage::makefileLines() const
+void MakefilePage::clearMakefile()
 {
-    // The raw text keeps every character as it was put in (plain text would turn no-break
-    // spaces into blanks).
-    const QString text = MakeEdit->document()->toRawText();
-    std::vector<std::string> lines;
-    if (text.isEmpty())
-        return lines;
-    for (const QString& line : text.split(QChar::ParagraphSeparator))
-        lines.push_back(line.toStdString());
-    return lines;
+    MakeEdit->clear();
 }

@@ -13,8 +13,8 @@ public:
     explicit MakefilePage(QWidget* parent);
 
     void showMakefile(const std::vector<std::string>& lines);
-    // The lines MakeEdit holds; none when it is empty.
-    std::vector<std::string> makefileLines() const;
+    void clearMakefile();
 
+private:
     QPlainTextEdit* MakeEdit = nullptr;
 };

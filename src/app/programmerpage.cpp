@@ -9,7 +9,9 @@
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
 #include "project/avrdudeprogrammers.h"
+#include "project/programmerchoice.h"
 #include "project/programmers.h"
+#include "project/project.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +100,65 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
 
     auto* page = new QHBoxLayout(this);
     page->addWidget(FuseSplitter);
+
+    connect(FuseBox, &FuseListWidget::optionChosen, this, &ProgrammerPage::fuseOptionChosen);
+    connect(FactoryBut, &QPushButton::clicked, this, &ProgrammerPage::factoryBytesRequested);
+    connect(BitBtn2, &QPushButton::clicked, this, &ProgrammerPage::diagramRequested);
+    const auto changed = [this] { emit edited(); };
+    reportChanges({PortBox, ProgrammerBox, ProgBaud, ProgBitClock, FCpuEdit}, this, changed);
+    reportChanges({ProgAVer, ProgIVerbos, ProgWFlash, ProgWEEProm, ProgNoReset, ProgECC}, this, changed);
+    for (const FuseRow& row : fuseRows_)
+        reportChanges({row.write}, this, changed);
+}
+
+// The project goes in with the controls' signals on: whoever watches them sees the change.
+void ProgrammerPage::show(const kestrane::Project& project)
+{
+    ProgrammerBox->selectId(kestrane::programmerOf(project));
+    PortBox->selectPort(kestrane::portOf(project));
+    FCpuEdit->setText(QString::fromStdString(project.cpuFrequency));
+    ProgWFlash->setChecked(project.writeFlash);
+    ProgWEEProm->setChecked(project.writeEeprom);
+    ProgNoReset->setChecked(project.runAfterProgramming);
+    ProgECC->setChecked(project.enableCycleCounter);
+    ProgAVer->setChecked(project.disableAutoVerify);
+    ProgIVerbos->setChecked(project.increaseVerbosity);
+    ProgBaud->setText(QString::fromStdString(project.baud));
+    ProgBitClock->setText(QString::fromStdString(project.bitClock));
+    for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
+        fuseRows_.at(byte.index).write->setChecked(project.writeFuses[byte.index]);
+}
+
+void ProgrammerPage::readInto(kestrane::Project& project) const
+{
+    kestrane::setProgrammer(project, ProgrammerBox->selectedId());
+    kestrane::setPort(project, PortBox->port());
+    project.cpuFrequency = FCpuEdit->text().toStdString();
+    project.writeFlash = ProgWFlash->isChecked();
+    project.writeEeprom = ProgWEEProm->isChecked();
+    project.runAfterProgramming = ProgNoReset->isChecked();
+    project.enableCycleCounter = ProgECC->isChecked();
+    project.disableAutoVerify = ProgAVer->isChecked();
+    project.increaseVerbosity = ProgIVerbos->isChecked();
+    project.baud = ProgBaud->text().trimmed().toStdString();
+    project.bitClock = ProgBitClock->text().trimmed().toStdString();
+    for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
+        project.writeFuses[byte.index] = fuseRows_.at(byte.index).write->isChecked();
+}
+
+void ProgrammerPage::listSerialPorts()
+{
+    PortBox->listSerialPorts();
+}
+
+void ProgrammerPage::selectPort(const std::string& port)
+{
+    PortBox->selectPort(port);
+}
+
+std::string ProgrammerPage::selectedProgrammer() const
+{
+    return ProgrammerBox->selectedId();
 }
 
 QWidget* ProgrammerPage::fuseList()
@@ -329,9 +390,10 @@ void ProgrammerPage::showFuseBytes(const kestrane::FuseBytes& bytes)
         const std::uint8_t value = bytes[byte.index];
         if (shownBytes_ && (*shownBytes_)[byte.index] == value)
             continue;
-        fuseRow(byte.index).decimal->setText(QString::number(value));
-        fuseRow(byte.index).hex->setText(hexText(value));
-        fuseRow(byte.index).binary->setText(QString::fromStdString(kestrane::byteToBin(value)));
+        const FuseRow& row = fuseRows_.at(byte.index);
+        row.decimal->setText(QString::number(value));
+        row.hex->setText(hexText(value));
+        row.binary->setText(QString::fromStdString(kestrane::byteToBin(value)));
     }
     shownBytes_ = bytes;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class FuseListWidget;
 class PortComboBox;
@@ -20,32 +21,72 @@ class QSplitter;
 namespace kestrane {
 class FusePicker;
 struct AvrdudeProgrammers;
+struct Project;
 } // namespace kestrane
-
-// One fuse byte's row: the decimal, hex and binary displays and the "Write" tick.
-struct FuseRow {
-    QLineEdit* decimal = nullptr; // "HighFuse", "LowFuse", "ExtFuse", "BootFuse"
-    QLineEdit* hex = nullptr;     // the same names followed by "Hex", as avrdude and data sheets write it: "0xE2"
-    QLineEdit* binary = nullptr;  // the same names followed by "Bin"
-    QCheckBox* write = nullptr;   // "WrHFuse", "WrLFuse", "WrEFuse", "WrBFuse"
-};
 
 // The "Programmer" page: avrdude's port, programmer and switches and the fuse rows with the factory
 // command and F_CPU on the left, and beside them, behind a splitter, the fuse list with its filter
-// field above it. The controls carry their designer names; the window connects them to its handlers.
+// field above it. It holds the project's avrdude settings and F_CPU; the fuse bytes and the list
+// come from the window's fuse picker. Its controls carry their designer names; what the user asks
+// for comes out as the signals below.
 class ProgrammerPage : public QWidget {
+    Q_OBJECT
 public:
     explicit ProgrammerPage(QWidget* parent);
 
-    const FuseRow& fuseRow(kestrane::FuseByteIndex byte) const { return fuseRows_.at(byte); }
+    using QWidget::show;
+    // The page's part of the project into its controls; the fuse bytes come with showFuses().
+    void show(const kestrane::Project& project);
+    // The controls into the project; the fuse bytes are the picker's.
+    void readInto(kestrane::Project& project) const;
+
     // The picker's list in FuseBox, with no line selected, its bytes in the displays, FactoryBut
     // enabled when the description gives factory bytes, and F_CPU measured against their clock. The
-    // list keeps its line and scroll position; a display is set only when its byte changed.
+    // list keeps its line and scroll position; a display is set only when its byte changed. The
+    // picker must outlive the page or be shown again before it changes.
     void showFuses(const kestrane::FusePicker& picker);
     // The fuse list of a newly loaded description starts at its top.
     void startFuseListAtTop();
     // What the installed avrdude knows: marks in ProgrammerBox, or a hint when it could not tell.
     void showAvrdudeProgrammers(const kestrane::AvrdudeProgrammers& avrdude);
+    // The serial ports present become entries of PortBox; the port shown stays.
+    void listSerialPorts();
+    // The port as the user chose it, e.g. from the port menu.
+    void selectPort(const std::string& port);
+    // avrdude's id of the selected programmer; empty when none is selected.
+    std::string selectedProgrammer() const;
+
+signals:
+    // A line of the fuse list clicked, or Enter or Space on it: the list's line number, -1 for none.
+    void fuseOptionChosen(int line);
+    void factoryBytesRequested();
+    void diagramRequested();
+    // The user changed a control that holds part of the project.
+    void edited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // One fuse byte's row: the decimal, hex and binary displays and the "Write" tick.
+    struct FuseRow {
+        QLineEdit* decimal = nullptr;
+        QLineEdit* hex = nullptr;
+        QLineEdit* binary = nullptr;
+        QCheckBox* write = nullptr;
+    };
+
+    QWidget* programmerGroup();
+    QLayout* programmerLists(QWidget* group);
+    QLayout* avrdudeSwitches(QWidget* group);
+    void showBootloaderNote();
+    QLayout* fuseRows();
+    QWidget* fuseList();
+    void showFuseBytes(const kestrane::FuseBytes& bytes);
+    QLayout* clockRow();
+    // What F_CPU will be, as the field's placeholder; a typed value that is no frequency, or that
+    // the fuses' clock contradicts, is coloured and its hint says why.
+    void markCpuFrequency();
 
     PortComboBox* PortBox = nullptr;
     ProgrammerComboBox* ProgrammerBox = nullptr;
@@ -65,24 +106,9 @@ public:
     QSplitter* FuseSplitter = nullptr;
     QPushButton* FactoryBut = nullptr;
     QLineEdit* FCpuEdit = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* programmerGroup();
-    QLayout* programmerLists(QWidget* group);
-    QLayout* avrdudeSwitches(QWidget* group);
-    void showBootloaderNote();
-    QLayout* fuseRows();
-    QWidget* fuseList();
-    void showFuseBytes(const kestrane::FuseBytes& bytes);
-    QLayout* clockRow();
-    // What F_CPU will be, as the field's placeholder; a typed value that is no frequency, or that
-    // the fuses' clock contradicts, is coloured and its hint says why.
-    void markCpuFrequency();
+    // Indexed by FuseByteIndex.
+    std::array<FuseRow, kestrane::NamedFuseByteCount> fuseRows_{};
 
     std::optional<std::uint32_t> fuseClock_;
-    std::array<FuseRow, kestrane::NamedFuseByteCount> fuseRows_{};
     std::optional<kestrane::FuseBytes> shownBytes_;
 };

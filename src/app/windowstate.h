@@ -3,23 +3,17 @@
 #include "micro/fusepicker.h"
 #include "micro/processorlist.h"
 #include "project/appfiles.h"
-#include "project/avrdudeprogrammers.h"
 #include "project/history.h"
 #include "project/project.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
-// What the window holds besides its controls, in the core's types (paths are UTF-8). No widgets:
+// What the window holds besides its pages, in the core's types (paths are UTF-8). No widgets:
 // a test can drive it on its own.
 struct WindowState {
     // AppDir, and where "Settings.ini" and "History.Lst" are kept.
     kestrane::AppFiles files;
-    // TargDir: the main C file's directory, where the source dialogs open.
-    std::string targetDir;
-    // LastSrcDir: the directory of the last source file added; never stored.
-    std::string lastSourceDir;
     // ProjectFileName: the project file the Project menu last named; empty when there is none.
     std::string projectFileName;
     // The description files behind MicroBox's entries, in its order.
@@ -28,8 +22,6 @@ struct WindowState {
     kestrane::FusePicker fuses;
     // PastProjects: the recent projects, most recent first.
     kestrane::PastProjectList pastProjects;
-    // What the installed avrdude said about programmers; empty until it has answered.
-    std::optional<kestrane::AvrdudeProgrammers> avrdude;
     // The names this window moved to the front since the history was last read or written, for
     // replaying onto what other windows wrote meanwhile.
     std::vector<std::string> historyMoves;
@@ -39,6 +31,9 @@ struct WindowState {
     // The project as the window last loaded or saved it: while the controls show another, the
     // window has unsaved changes.
     kestrane::Project storedProject;
+    // The makefile "Create Makefile" made last, as "Save MakeFile" writes it; empty when there is
+    // none, or when it was made for another main C file.
+    std::vector<std::string> makefile;
 
     void loadHistory();
     // Merges this window's moves into "History.Lst" as it is now (other windows may have written

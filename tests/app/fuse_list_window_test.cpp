@@ -1,4 +1,4 @@
-// Working through a real processor's fuse list (the shipped ATtiny85 description, 125 lines)
+// Working through a real processor's fuse list (the shipped ATtiny85 description)
 // with the filter field, the jumps between the fields' chosen values, and clicks by mouse and
 // keyboard that keep the user's place.
 #include "common/programdir.h"
@@ -14,26 +14,44 @@
 
 namespace {
 
-// Rows of the ATtiny85's list with every byte 255.
-constexpr int CkselFirst = 3; // the first SUT_CKSEL option; they run to row 104, two lines each
-constexpr int CkselLast = 104;
-constexpr int CkselChosen = 103; // "(*) SUT_CKSEL: Ext. Crystal Osc. 8.0- MHz ... 65 ms"
-constexpr int BodFirst = 113;    // "(*) BODLEVEL: Brown-out detection disabled", then 1.8, 2.7, 4.3 V
-
 class FuseList : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::copy(KESTRANE_SOURCE_DIR "/descriptions/ATtiny85.Dat", program.path() + "ATtiny85.Dat"));
         window = program.openWindow(ui);
-        ASSERT_EQ(fuseBox()->count(), 125);
+        ASSERT_GT(fuseBox()->count(), 0);
         showPageOf(fuseBox());
+        // The list with every byte 255: the clock options (SUT_CKSEL) take two lines each and run
+        // to the high byte's heading; the brown-out levels (BODLEVEL) follow the high byte's flags.
+        ckselFirst = rowOf("( ) SUT_CKSEL:");
+        ckselLast = rowOf("--- High fuse byte ---") - 1;
+        ckselChosen = rowOf("(*) SUT_CKSEL: Ext. Crystal Osc. 8.0- MHz");
+        bodFirst = rowOf("(*) BODLEVEL: Brown-out detection disabled");
     }
 
     QListWidget* fuseBox() const { return control<QListWidget>(*window, "FuseBox"); }
     QLineEdit* filter() const { return control<QLineEdit>(*window, "FuseFilter"); }
-    int byte(kestrane::FuseByteIndex index) const { return window->state().fuses.bytes()[index]; }
+    int byte(const char* display) const { return control<QLineEdit>(*window, display)->text().toInt(); }
     QString line(int row) const { return fuseBox()->item(row)->text(); }
+
+    // The first row whose line starts with the text, blanks in front aside.
+    int rowOf(const QString& start) const
+    {
+        for (int row = 0; row < fuseBox()->count(); ++row)
+            if (line(row).trimmed().startsWith(start))
+                return row;
+        throw std::runtime_error("no line starts with " + start.toStdString());
+    }
+
+    // The first row of the option of two lines whose first starts and whose second ends so.
+    int optionRow(const QString& start, const QString& end) const
+    {
+        for (int row = 0; row + 1 < fuseBox()->count(); ++row)
+            if (line(row).trimmed().startsWith(start) && line(row + 1).trimmed().endsWith(end))
+                return row;
+        throw std::runtime_error("no option " + start.toStdString() + " ... " + end.toStdString());
+    }
 
     QList<int> shownRows() const
     {
@@ -62,6 +80,10 @@ protected:
     ProgramDir program;
     ScriptedUi ui;
     std::unique_ptr<TForm1> window;
+    int ckselFirst = -1;
+    int ckselLast = -1;
+    int ckselChosen = -1;
+    int bodFirst = -1;
 };
 
 QList<int> range(int first, int last)
@@ -77,25 +99,29 @@ QList<int> range(int first, int last)
 TEST_F(FuseList, FilterShowsTheMatchingOptionsAndClicksHitThem)
 {
     typeFilter("CKSEL");
-    EXPECT_EQ(shownRows(), range(CkselFirst, CkselLast));
+    EXPECT_EQ(shownRows(), range(ckselFirst, ckselLast));
 
     typeFilter("bod");
-    EXPECT_EQ(shownRows(), range(BodFirst, BodFirst + 3));
+    EXPECT_EQ(shownRows(), range(bodFirst, bodFirst + 3));
     typeFilter("bod 2.7");
-    EXPECT_EQ(shownRows(), QList<int>{BodFirst + 2});
+    EXPECT_EQ(shownRows(), QList<int>{bodFirst + 2});
+    EXPECT_TRUE(line(bodFirst + 2).endsWith("VCC=2.7 V")) << line(bodFirst + 2).toStdString();
 
+    // Three options of two lines each; the first starts up in 0 ms.
     typeFilter("cksel int. rc 8 mhz");
-    ASSERT_EQ(shownRows(), range(17, 22));
-    clickLine(fuseBox(), 18); // the second line of "Int. RC Osc. 8 MHz ... 6 CK/14 CK + 0 ms"
-    EXPECT_EQ(byte(kestrane::FuseLow), 0xC2);
-    EXPECT_TRUE(line(17).startsWith(" (*) SUT_CKSEL: Int. RC Osc. 8 MHz")) << line(17).toStdString();
-    EXPECT_EQ(shownRows(), range(17, 22));
-    EXPECT_TRUE(fuseBox()->isRowHidden(CkselChosen));
+    const int rc = rowOf("( ) SUT_CKSEL: Int. RC Osc. 8 MHz");
+    ASSERT_EQ(shownRows(), range(rc, rc + 5));
+    ASSERT_EQ(line(rc + 1).trimmed(), "CK/14 CK + 0 ms");
+    clickLine(fuseBox(), rc + 1); // the first option's second line
+    EXPECT_EQ(byte("LowFuse"), 0xC2);
+    EXPECT_TRUE(line(rc).startsWith(" (*) SUT_CKSEL: Int. RC Osc. 8 MHz")) << line(rc).toStdString();
+    EXPECT_EQ(shownRows(), range(rc, rc + 5));
+    EXPECT_TRUE(fuseBox()->isRowHidden(ckselChosen));
 
     filter()->setFocus();
     QTest::keyClick(filter(), Qt::Key_Escape); // every option again
     EXPECT_TRUE(filter()->text().isEmpty());
-    EXPECT_EQ(shownRows().size(), 125);
+    EXPECT_EQ(shownRows().size(), fuseBox()->count());
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 }
 
@@ -108,16 +134,16 @@ TEST_F(FuseList, TypingInTheListFiltersAndDownReturnsToIt)
     QApplication::processEvents();
     EXPECT_EQ(filter()->text(), "BOD");
     EXPECT_TRUE(filter()->hasFocus());
-    EXPECT_EQ(shownRows(), range(BodFirst, BodFirst + 3));
+    EXPECT_EQ(shownRows(), range(bodFirst, bodFirst + 3));
 
     QTest::keyClick(filter(), Qt::Key_Down);
     EXPECT_TRUE(fuseBox()->hasFocus());
-    EXPECT_EQ(fuseBox()->currentRow(), BodFirst);
+    EXPECT_EQ(fuseBox()->currentRow(), bodFirst);
     pressInList(Qt::Key_Down);
     pressInList(Qt::Key_Down);
     pressInList(Qt::Key_Return); // 2.7 V
-    EXPECT_EQ(byte(kestrane::FuseHigh), 0xFD);
-    EXPECT_EQ(fuseBox()->currentRow(), BodFirst + 2);
+    EXPECT_EQ(byte("HighFuse"), 0xFD);
+    EXPECT_EQ(fuseBox()->currentRow(), bodFirst + 2);
 }
 
 // Ctrl+Down and Ctrl+Up walk the lines that show each field's chosen value, within the filter.
@@ -129,39 +155,57 @@ TEST_F(FuseList, CtrlArrowsJumpBetweenTheChosenValues)
         pressInList(Qt::Key_Down, Qt::ControlModifier);
         visited << fuseBox()->currentRow();
     }
-    EXPECT_EQ(visited, QList<int>({1, 2, CkselChosen, 106, 108, 110, 111, 112, BodFirst, 118, 124, 124}));
-    const QRect shown = fuseBox()->visualItemRect(fuseBox()->item(124)); // scrolled into view
+    // Each field's value, by byte: low, high, extended and lock; the last stays where it is.
+    const int last = rowOf("(*) LB:");
+    EXPECT_EQ(visited,
+              QList<int>({rowOf("[off] CKDIV8"),
+                          rowOf("[off] CKOUT"),
+                          ckselChosen,
+                          rowOf("[off] RSTDISBL"),
+                          rowOf("[off] DWEN"),
+                          rowOf("[off] SPIEN"),
+                          rowOf("[off] WDTON"),
+                          rowOf("[off] EESAVE"),
+                          bodFirst,
+                          rowOf("[off] SELFPRGEN"),
+                          last,
+                          last}));
+    const QRect shown = fuseBox()->visualItemRect(fuseBox()->item(last)); // scrolled into view
     EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < fuseBox()->viewport()->height());
 
     pressInList(Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(fuseBox()->currentRow(), 118);
+    EXPECT_EQ(fuseBox()->currentRow(), rowOf("[off] SELFPRGEN"));
 
     typeFilter("CKSEL");
     pressInList(Qt::Key_Home);
     pressInList(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(fuseBox()->currentRow(), CkselChosen);
+    EXPECT_EQ(fuseBox()->currentRow(), ckselChosen);
     pressInList(Qt::Key_Down, Qt::ControlModifier); // nothing further among the lines shown
-    EXPECT_EQ(fuseBox()->currentRow(), CkselChosen);
+    EXPECT_EQ(fuseBox()->currentRow(), ckselChosen);
 }
 
 // A click by mouse or by Enter leaves the keyboard on the line it was on and the list where it
 // was scrolled, so the next arrow key goes on from there.
 TEST_F(FuseList, ClicksKeepTheLineAndTheScrollPosition)
 {
-    clickLine(fuseBox(), 59);
-    EXPECT_EQ(fuseBox()->currentRow(), 59);
+    // Half way down, on a crystal option; the one of its next start-up time follows.
+    const QString crystal = QStringLiteral("( ) SUT_CKSEL: Ext. Crystal Osc. 0.9-3.0 MHz");
+    const int clicked = optionRow(crystal, "258 CK/14 CK + 65 ms");
+    ASSERT_EQ(optionRow(crystal, "1K CK /14 CK + 0 ms"), clicked + 2);
+    clickLine(fuseBox(), clicked);
+    EXPECT_EQ(fuseBox()->currentRow(), clicked);
     pressInList(Qt::Key_Down);
     pressInList(Qt::Key_Down);
     const int scrolled = fuseBox()->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
 
-    pressInList(Qt::Key_Return);
-    EXPECT_EQ(byte(kestrane::FuseLow), 0xEA);
-    EXPECT_EQ(fuseBox()->currentRow(), 61);
+    pressInList(Qt::Key_Return); // the 1K CK option
+    EXPECT_EQ(byte("LowFuse"), 0xEA);
+    EXPECT_EQ(fuseBox()->currentRow(), clicked + 2);
     EXPECT_EQ(fuseBox()->verticalScrollBar()->value(), scrolled);
     EXPECT_TRUE(fuseBox()->selectedItems().isEmpty());
     pressInList(Qt::Key_Down);
-    EXPECT_EQ(fuseBox()->currentRow(), 62);
+    EXPECT_EQ(fuseBox()->currentRow(), clicked + 3);
 
     // A description loaded again starts its list at the top.
     clickLine(control<QListWidget>(*window, "MicroBox"), 0);
@@ -181,9 +225,9 @@ TEST_F(FuseList, ClickChangesOnlyTheTextsThatChanged)
     QSignalSpy lowShown(control<QLineEdit>(*window, "LowFuse"), &QLineEdit::textChanged);
     QSignalSpy highShown(control<QLineEdit>(*window, "HighFuseBin"), &QLineEdit::textChanged);
 
-    clickLine(fuseBox(), BodFirst + 2);
-    EXPECT_EQ(line(BodFirst), " ( ) BODLEVEL: Brown-out detection disabled");
-    EXPECT_EQ(line(BodFirst + 2), " (*) BODLEVEL: Brown-out detection at VCC=2.7 V");
+    clickLine(fuseBox(), bodFirst + 2);
+    EXPECT_EQ(line(bodFirst), " ( ) BODLEVEL: Brown-out detection disabled");
+    EXPECT_EQ(line(bodFirst + 2), " (*) BODLEVEL: Brown-out detection at VCC=2.7 V");
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(reset.count() + inserted.count() + removed.count(), 0);
     EXPECT_EQ(lowShown.count(), 0);

@@ -64,14 +64,13 @@ protected:
 
 TEST_F(FuseRows, FactoryButtonSetsTheVendorsBytesShownInHexToo)
 {
-    ASSERT_EQ(window->state().fuses.microName(), "attiny85");
+    ASSERT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "clocked 1.0");
     for (const char* name : {"HighFuseHex", "LowFuseHex", "ExtFuseHex", "BootFuseHex"})
         EXPECT_EQ(text(name), "0xFF") << name;
     ASSERT_TRUE(factory()->isEnabled());
 
     press(*window, "FactoryBut");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    EXPECT_EQ(window->state().fuses.bytes(), (kestrane::FuseBytes{223, 98, 255, 255, 255}));
     const std::pair<const char*, const char*> displays[] = {
         {"HighFuse", "223"},
         {"HighFuseHex", "0xDF"},

@@ -38,7 +38,15 @@ protected:
     QListWidget* fuseBox() const { return control<QListWidget>(*window, "FuseBox"); }
     QString text(const char* name) const { return control<QLineEdit>(*window, name)->text(); }
     QString version() const { return control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(); }
-    const kestrane::FuseBytes& bytes() const { return window->state().fuses.bytes(); }
+    // The processor loaded, as the makefile names it.
+    QString loadedProcessor() const
+    {
+        press(*window, "BitBtn1");
+        for (const QString& line : control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().split('\n'))
+            if (line.startsWith("MCU = "))
+                return line.mid(6);
+        return {};
+    }
 
     QStringList displays() const
     {
@@ -63,15 +71,14 @@ TEST_F(FusePicker, StartUpLoadsTheFirstProcessorFoundInAnyLetterCase)
     ASSERT_EQ(linesOf(microBox()), QStringList({"at90s2313", "ATmega8"}));
     EXPECT_EQ(microBox()->currentRow(), 0);
     EXPECT_EQ(version(), "old one");
-    EXPECT_EQ(window->state().fuses.microName(), "at90s2313");
+    EXPECT_EQ(loadedProcessor(), "at90s2313");
     EXPECT_EQ(fuseBox()->count(), 0);
 
     clickLine(microBox(), 1);
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(version(), "Test 1.0");
-    EXPECT_EQ(window->state().fuses.microName(), "atmega8");
+    EXPECT_EQ(loadedProcessor(), "atmega8");
     EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option A", " " + wrappedText.left(68), "   yz"}));
-    EXPECT_EQ(window->state().fuses.lineMap(), (std::vector<int>{0, 2, 2}));
     EXPECT_EQ(displays(), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111", "11111111"}));
 }
 
@@ -82,17 +89,14 @@ TEST_F(FusePicker, ClickingLinesChangesBytesListAndDisplays)
     ASSERT_EQ(fuseBox()->count(), 3);
 
     clickLine(fuseBox(), 2); // the second line of the wrapped option
-    EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 255, 255, 255, 0}));
     EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option A"}));
     EXPECT_EQ(fuseBox()->currentRow(), 0); // the clicked line, as far as the shorter list reaches
     EXPECT_TRUE(fuseBox()->selectedItems().isEmpty());
     EXPECT_EQ(displays(), QStringList({"127", "255", "255", "255", "01111111", "11111111", "11111111", "11111111"}));
 
     clickLine(fuseBox(), 0); // Option A: low byte 127; Option B is excluded by the high byte
-    EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 127, 255, 255, 0}));
     EXPECT_EQ(fuseBox()->count(), 0);
-    EXPECT_EQ(text("LowFuse"), "127");
-    EXPECT_EQ(text("LowFuseBin"), "01111111");
+    EXPECT_EQ(displays(), QStringList({"127", "127", "255", "255", "01111111", "01111111", "11111111", "11111111"}));
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 }
 
@@ -101,7 +105,7 @@ TEST_F(FusePicker, FirstLineOfAWrappedOptionClicksTheSameOption)
     program.write("atmega8.dat", pickerDescription());
     open();
     clickLine(fuseBox(), 1);
-    EXPECT_EQ(bytes(), (kestrane::FuseBytes{127, 255, 255, 255, 0}));
+    EXPECT_EQ(text("HighFuse"), "127");
 }
 
 // Enter with no line under the keyboard clicks nothing: the list is built again as it was.
@@ -113,7 +117,7 @@ TEST_F(FusePicker, ClickWithoutSelectedLineRebuildsOnly)
     fuseBox()->setFocus();
     fuseBox()->setCurrentRow(-1);
     pressKey(fuseBox(), Qt::Key_Return);
-    EXPECT_EQ(bytes(), (kestrane::FuseBytes{255, 255, 255, 255, 255}));
+    EXPECT_EQ(displays(), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111", "11111111"}));
     EXPECT_EQ(fuseBox()->count(), 3);
     EXPECT_TRUE(ui.errors.isEmpty());
 }
@@ -123,21 +127,20 @@ TEST_F(FusePicker, ReloadingResetsBytesAndClicksNeverRereadTheFile)
     program.write("atmega8.dat", pickerDescription());
     open();
     clickLine(fuseBox(), 0);
-    ASSERT_EQ(bytes()[kestrane::FuseLow], 127);
+    ASSERT_EQ(text("LowFuse"), "127");
 
     clickLine(microBox(), 0); // the same processor again
-    EXPECT_EQ(bytes(), (kestrane::FuseBytes{255, 255, 255, 255, 255}));
+    EXPECT_EQ(displays(), QStringList({"255", "255", "255", "255", "11111111", "11111111", "11111111", "11111111"}));
 
     QFile::remove(program.path() + "atmega8.dat");
     clickLine(fuseBox(), 0);
-    EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
+    EXPECT_EQ(text("LowFuse"), "127");
     EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option B", " " + wrappedText.left(68), "   yz"}));
 
     clickLine(microBox(), 0); // now the file is gone: every key reads as its default
     EXPECT_EQ(version(), "Old dat file. Get update.");
-    EXPECT_EQ(window->state().fuses.microName(), "no name");
-    EXPECT_TRUE(window->state().fuses.options().empty());
     EXPECT_EQ(fuseBox()->count(), 0);
+    EXPECT_EQ(loadedProcessor(), "no name");
     EXPECT_EQ(text("LowFuse"), "255");
 }
 
@@ -179,9 +182,9 @@ TEST_F(FusePicker, NoProcessorSelectedIsAnErrorThatChangesNothing)
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("No processor is selected")) << ui.errors[0].toStdString();
     EXPECT_EQ(selectedRows(microBox()), QList<int>{0}); // the list still shows the processor loaded
-    EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
+    EXPECT_EQ(text("LowFuse"), "127");
     EXPECT_EQ(version(), "Test 1.0");
-    EXPECT_EQ(window->state().fuses.options().size(), 3u);
+    EXPECT_EQ(fuseBox()->count(), 3);
 }
 
 TEST_F(FusePicker, NoDescriptionFilesLeaveTheInitialDisplays)
@@ -230,13 +233,12 @@ TEST_F(FusePicker, ArrowKeysLoadTheProcessor)
     program.write("ATmega8.Dat", pickerDescription());
     program.write("ATtiny13.Dat", "[Version]\nx=Tiny 2\n[Micro]\nName=attiny13\n");
     open();
-    ASSERT_EQ(window->state().fuses.microName(), "atmega8");
+    ASSERT_EQ(version(), "Test 1.0");
     pressKey(microBox(), Qt::Key_Down);
     EXPECT_EQ(microBox()->currentRow(), 1);
-    EXPECT_EQ(window->state().fuses.microName(), "attiny13");
     EXPECT_EQ(version(), "Tiny 2");
     pressKey(microBox(), Qt::Key_Up);
-    EXPECT_EQ(window->state().fuses.microName(), "atmega8");
+    EXPECT_EQ(version(), "Test 1.0");
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
@@ -247,13 +249,13 @@ TEST_F(FusePicker, FocusAloneChoosesNoProcessor)
     program.write("ATtiny13.Dat", "[Micro]\nName=attiny13\n");
     open();
     clickLine(fuseBox(), 0); // bytes a reload would reset
-    ASSERT_EQ(bytes()[kestrane::FuseLow], 127);
+    ASSERT_EQ(text("LowFuse"), "127");
 
     showPageOf(microBox());
     microBox()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(selectedRows(microBox()), QList<int>{0});
-    EXPECT_EQ(bytes()[kestrane::FuseLow], 127);
+    EXPECT_EQ(text("LowFuse"), "127");
 }
 
 } // namespace

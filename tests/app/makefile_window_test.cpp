@@ -112,7 +112,6 @@ TEST_F(MakefileWindow, CreateFillsMakeEditFromTheControlsAndRepeatsItself)
     std::string expected = joined(kestrane::generateMakefile(filledSettings()));
     expected.pop_back();
     EXPECT_EQ(first.toStdString(), expected);
-    EXPECT_EQ(first.split(QLatin1Char('\n')).size(), 583 + 41 + 1 + 1);
     EXPECT_EQ(pages->currentIndex(), 0); // the page does not come to the front
 
     press(*window, "BitBtn1");
@@ -136,8 +135,10 @@ TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
     for (const char* name : {"FormatBox", "CStdBox", "OptimizeBox", "ProgrammerBox", "PortBox"})
         control<QComboBox>(*window, name)->setCurrentIndex(-1);
     press(*window, "BitBtn1");
+    std::string expected = joined(kestrane::generateMakefile(kestrane::MakefileSettings{}));
+    expected.pop_back();
+    EXPECT_EQ(makefileText().toStdString(), expected);
     const QStringList lines = makefileText().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 583 + 41);
     for (const char* line : {"MCU = no name",
                              "FORMAT = ",
                              "TARGET = ",

@@ -38,8 +38,12 @@ protected:
     }
 
     SingleChoiceList* microBox() const { return control<SingleChoiceList>(*window, "MicroBox"); }
-    std::string loaded() const { return window->state().fuses.microName(); }
-    int lowByte() const { return window->state().fuses.bytes()[kestrane::FuseLow]; }
+    // The processor loaded, by its description's version text.
+    QString loaded() const
+    {
+        return control<QPlainTextEdit>(*window, "DatVersion")->toPlainText().section(QLatin1Char(' '), 0, 0);
+    }
+    int lowByte() const { return control<QLineEdit>(*window, "LowFuse")->text().toInt(); }
     // Changes the bytes, so that a load is seen by their going back to 255.
     void clickFuseOption()
     {

@@ -3,11 +3,10 @@
 #include "common/programdir.h"
 #include "common/userinput.h"
 
-#include "app/aboutform.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
@@ -102,9 +101,10 @@ TEST(AvrdudeProgrammers, MarkTheEntriesTheInstalledAvrdudeLacks)
     ScriptedUi ui;
     const AvrdudeOnPath avrdude(QStringList{"stk500", "usbasp", "arduino"});
     const auto window = program.openWindow(ui);
-    ASSERT_TRUE(waitForAvrdudeAnswer(*window));
-
     auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
+    // The answer comes from a worker soon after the window shows: the first entry gets its mark.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programmerBox->itemText(0).endsWith(" (unknown to avrdude)"); }, 20000));
+
     ASSERT_EQ(programmerBox->count(), 33);
     for (int i = 0; i < programmerBox->count(); ++i) {
         const QString id = programmerBox->itemData(i).toString();
@@ -124,13 +124,12 @@ TEST(AvrdudeProgrammers, NoneOnThePathMarksNothingAndSaysSo)
     ScriptedUi ui;
     const AvrdudeOnPath noAvrdude;
     const auto window = program.openWindow(ui);
-    ASSERT_TRUE(waitForAvrdudeAnswer(*window));
+    auto* hint = control<QLabel>(*window, "AvrdudeHint");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hint->isHidden(); }, 20000));
 
     auto* programmerBox = control<QComboBox>(*window, "ProgrammerBox");
     for (int i = 0; i < programmerBox->count(); ++i)
         EXPECT_FALSE(programmerBox->itemText(i).contains("unknown")) << programmerBox->itemText(i).toStdString();
-    auto* hint = control<QLabel>(*window, "AvrdudeHint");
-    EXPECT_FALSE(hint->isHidden());
     EXPECT_TRUE(hint->text().startsWith("avrdude is not on the PATH")) << hint->text().toStdString();
 }
 
@@ -255,8 +254,7 @@ TEST_F(ProgrammerWindow, WhatTheDesktopCannotOpenIsReported)
 TEST_F(ProgrammerWindow, AboutShowsOneDialogHoweverOftenChosen)
 {
     chooseMenuEntry(*window, "About1");
-    auto* about = window->findChild<TAboutForm*>();
-    ASSERT_NE(about, nullptr);
+    auto* about = control<QDialog>(*window, "AboutForm");
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     auto* text = control<QTextEdit>(*about, "RichEdit1");
@@ -264,12 +262,12 @@ TEST_F(ProgrammerWindow, AboutShowsOneDialogHoweverOftenChosen)
 
     chooseMenuEntry(*window, "About1");
     chooseMenuEntry(*window, "About1");
-    EXPECT_EQ(window->findChildren<TAboutForm*>().size(), 1);
+    EXPECT_EQ(window->findChildren<QDialog*>(QStringLiteral("AboutForm")).size(), 1);
     EXPECT_TRUE(about->isVisible());
 
     about->close();
     EXPECT_FALSE(about->isVisible());
-    EXPECT_EQ(window->findChildren<TAboutForm*>().size(), 1) << "closing hides the dialog";
+    EXPECT_EQ(window->findChildren<QDialog*>(QStringLiteral("AboutForm")).size(), 1) << "closing hides the dialog";
     chooseMenuEntry(*window, "About1");
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(text->toPlainText(), QStringLiteral("typed by the user")) << "shown again as it was left";
@@ -278,8 +276,7 @@ TEST_F(ProgrammerWindow, AboutShowsOneDialogHoweverOftenChosen)
 
 TEST_F(ProgrammerWindow, AboutDialogLooksAsDesigned)
 {
-    auto* about = window->findChild<TAboutForm*>();
-    ASSERT_NE(about, nullptr);
+    auto* about = control<QDialog>(*window, "AboutForm");
     EXPECT_FALSE(about->isVisible()) << "created hidden";
     auto* richEdit = control<QTextEdit>(*about, "RichEdit1");
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Kestrane"));

@@ -12,13 +12,12 @@
 
 namespace {
 
-const QStringList defaults = {
-    "MicroBox=0", "Format=0",           "Optimize=0",    "CStd=0",        "Programmer=0",  "Port=0",
-    "Target=",    "TargDir=/",          "ProgWFlash=0",  "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
-    "ProgAVer=0", "ProgIVerbos=0",      "WrLFuse=0",     "WrHFuse=0",     "WrEFuse=0",     "WrBFuse=0",
-    "Fuse 0=255", "Fuse 1=255",         "Fuse 2=255",    "Fuse 3=255",    "Fuse 4=255",    "CCodeBox=",
-    "ACodeBox=",  "ProgrammerName=alf", "PortName=lpt1", "Baud=",         "BitClock=",     "F_CPU=",
-    "EDirBox="};
+const QStringList defaults = {"MicroBox=0",    "Format=0",    "Optimize=0", "CStd=0",        "Programmer=0",
+                              "Port=0",        "Target=",     "TargDir=/",  "ProgWFlash=0",  "ProgWEEProm=0",
+                              "ProgNoReset=0", "ProgECC=0",   "ProgAVer=0", "ProgIVerbos=0", "WrLFuse=0",
+                              "WrHFuse=0",     "WrEFuse=0",   "WrBFuse=0",  "HighFuse=255",  "LowFuse=255",
+                              "BootFuse=255",  "ExtFuse=255", "CCodeBox=",  "ACodeBox=",     "ProgrammerName=alf",
+                              "PortName=lpt1", "Baud=",       "BitClock=",  "F_CPU=",        "EDirBox="};
 
 TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
 {
@@ -26,14 +25,14 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     changeEverything();
     const QStringList includeDirs = linesOf(control<QListWidget>(*window, "EDirBox"));
     ASSERT_EQ(includeDirs, QStringList{QDir::toNativeSeparators(program.dir.path())});
-    const QStringList saved = projectState(*window);
-    EXPECT_EQ(saved.mid(18, 5), QStringList({"Fuse 0=217", "Fuse 1=225", "Fuse 2=63", "Fuse 3=253", "Fuse 4=0"}));
-    EXPECT_EQ(saved.mid(29), QStringList({"F_CPU=16000000", "EDirBox=" + includeDirs.join('|')}));
+    const QStringList saved = projectState();
+    EXPECT_EQ(saved.mid(18, 4), QStringList({"HighFuse=217", "LowFuse=225", "BootFuse=63", "ExtFuse=253"}));
+    EXPECT_EQ(saved.mid(28), QStringList({"F_CPU=16000000", "EDirBox=" + includeDirs.join('|')}));
 
     const QString project = path("blink.Prj");
     ui.answer(project);
     EXPECT_TRUE(choose("SaveAs1"));
-    EXPECT_EQ(window->state().projectFileName, project.toStdString());
+    EXPECT_EQ(projectFile(), project);
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + project);
 
     ui.answer(path("missing.Prj"));
@@ -41,12 +40,12 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     EXPECT_EQ(ui.dialogs.back().fileName, project) << "the open dialog offers the file saved";
     QStringList defaultsKeepingIncludeDirs = defaults; // a file without IncDir keys leaves the list alone
     defaultsKeepingIncludeDirs.last() = "EDirBox=" + includeDirs.join('|');
-    EXPECT_EQ(projectState(*window), defaultsKeepingIncludeDirs);
+    EXPECT_EQ(projectState(), defaultsKeepingIncludeDirs);
 
     ui.answer(project);
     choose("Load1");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    EXPECT_EQ(projectState(*window), saved);
+    EXPECT_EQ(projectState(), saved);
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
     // The displays show the stored bytes, not the 255s of loading the description.
     EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "217");
@@ -56,8 +55,12 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     const QByteArray file = readFile(project);
     for (const QByteArray& line : {QByteArray("MicroBox=1\nMicroName=beta\n"),
                                    QByteArray("\nF_CPU=16000000\n"),
-                                   "\nIncDir 0=" + includeDirs.first().toUtf8() + "\n"})
+                                   "\nIncDir 0=" + includeDirs.first().toUtf8() + "\n",
+                                   QByteArray("\n3=253\n4=0\n")}) // the click cleared the fifth byte
         EXPECT_TRUE(file.contains(line)) << line.toStdString() << " not in\n" << file.toStdString();
+    // Loaded, the fifth byte comes back too, though no display shows it.
+    ASSERT_TRUE(choose("Save1"));
+    EXPECT_EQ(readFile(project), file);
 
     ui.answer(std::nullopt);
     choose("SaveAs1");
@@ -71,13 +74,13 @@ TEST_F(ProjectWindow, SaveAsksForANameOnlyUntilThereIsOne)
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].kind, FileDialog::Save);
     EXPECT_EQ(ui.dialogs[0].filter, "*.Prj");
-    EXPECT_TRUE(window->state().projectFileName.empty());
+    EXPECT_TRUE(projectFile().isEmpty());
 
     // A name typed without an extension is saved as a project file the Load dialog lists.
     ui.answer(path("no extension"));
     choose("Save1");
     const QString project = path("no extension.Prj");
-    EXPECT_EQ(window->state().projectFileName, project.toStdString());
+    EXPECT_EQ(projectFile(), project);
     EXPECT_TRUE(QFile::exists(project));
     EXPECT_FALSE(QFile::exists(path("no extension")));
     EXPECT_EQ(ui.dialogs[1].defaultSuffix, "Prj");
@@ -147,7 +150,7 @@ TEST_F(ProjectWindow, PositionsThatNameNoEntry)
     ui.answer(path("odd.Prj"));
     choose("Load1");
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    EXPECT_EQ(projectState(*window).mid(0, 6),
+    EXPECT_EQ(projectState().mid(0, 6),
               QStringList({"MicroBox=0", "Format=-1", "Optimize=0", "CStd=0", "Programmer=11", "Port=-1"}));
 
     choose("Save1");
@@ -183,12 +186,11 @@ TEST_F(ProjectWindow, TargetDirectoryThatDoesNotExist)
     ui.answer(path("gone.Prj"));
     EXPECT_FALSE(choose("Load1"));
     EXPECT_EQ(ui.errors, QStringList{"Cannot open directory /no/such/dir/: No such file or directory"});
-    EXPECT_EQ(window->state().projectFileName, path("gone.Prj").toStdString());
+    EXPECT_EQ(projectFile(), path("gone.Prj"));
     EXPECT_EQ(control<QComboBox>(*window, "FormatBox")->currentIndex(), 2);
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "main");
-    EXPECT_EQ(window->state().targetDir, "/no/such/dir/");
+    EXPECT_EQ(sourceDialogFolder(), "/no/such/dir/");
     EXPECT_EQ(linesOf(control<QListWidget>(*window, "CCodeBox")), QStringList{"uart"});
-    EXPECT_EQ(window->state().fuses.bytes()[1], 7);
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "7");
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuseBin")->text(), "00000111");
     EXPECT_EQ(historyCaptions(*window), historyBefore);
@@ -208,7 +210,7 @@ TEST_F(ProjectWindow, EmptyTargetDirectoryLeavesTheBrowserWhereItIs)
     const QString browserBefore = browser->currentDirectory();
     ui.answer(path("empty.Prj"));
     EXPECT_TRUE(choose("Load1"));
-    EXPECT_EQ(window->state().targetDir, "");
+    EXPECT_EQ(sourceDialogFolder(), "");
     EXPECT_EQ(browser->currentDirectory(), browserBefore);
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "7");
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + path("empty.Prj"));
@@ -239,7 +241,7 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
         QStringList{"Unable to write to " + QDir::toNativeSeparators(path("locked.Prj")) + ": the file is read-only"});
     EXPECT_EQ(readFile(path("locked.Prj")), previous);
     EXPECT_EQ(pastProjects(*window), history);
-    EXPECT_EQ(window->state().projectFileName, path("locked.Prj").toStdString());
+    EXPECT_EQ(projectFile(), path("locked.Prj"));
 }
 
 // A project from Windows, loaded and saved without a change, is the file it was.
@@ -382,7 +384,7 @@ TEST_F(ProjectWindow, HistoryEntryLoadsItsProject)
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(ui.dialogs.size(), dialogsShown);
     EXPECT_EQ(target->text(), "first");
-    EXPECT_EQ(window->state().projectFileName, path("first.Prj").toStdString());
+    EXPECT_EQ(projectFile(), path("first.Prj"));
     EXPECT_EQ(pastProjects(*window).mid(0, 3), QStringList({path("first.Prj"), path("second.Prj"), ""}));
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + path("first.Prj"));
 
@@ -408,7 +410,7 @@ TEST_F(ProjectWindow, EmptyHistoryEntryAsksAsLoadDoes)
     ui.answer(path("chosen.Prj"));
     recentProjectEntries(*window)[3]->trigger();
     EXPECT_EQ(target->text(), "chosen");
-    EXPECT_EQ(window->state().projectFileName, path("chosen.Prj").toStdString());
+    EXPECT_EQ(projectFile(), path("chosen.Prj"));
     EXPECT_EQ(pastProjects(*window).first(), path("chosen.Prj"));
 }
 
@@ -436,7 +438,7 @@ TEST_F(ProjectWindow, ProcessorSurvivesADescriptionThatSortsEarlier)
     ui.answer(project);
     EXPECT_TRUE(choose("Load1"));
     EXPECT_EQ(microBox->currentItem()->text(), "beta");
-    EXPECT_EQ(window->state().fuses.microName(), "beta");
+    EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
     EXPECT_EQ(control<QLineEdit>(*window, "HighFuse")->text(), "255");
 }
 

@@ -16,6 +16,10 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <deque>
+#include <optional>
+#include <utility>
+
 inline QByteArray tinyDescription(const QByteArray& name)
 {
     return "[Version]\nx=" + name + " 1.0\n[Micro]\nName=" + name + "\n[FuseCount]\nCount=0\n";
@@ -58,33 +62,16 @@ inline QByteArray projectFromWindows(const QByteArray& targetDirectory)
              "Write_Boot_Fuses=0\r\n0=217\r\n1=225\r\n2=63\r\n3=253\r\n4=0\r\n";
 }
 
-// What a project file holds, one "name=value" line each, so that a difference reads plainly.
-inline QStringList projectState(const TForm1& w)
+// Where the add dialogs open: TargDir, or LastSrcDir while TargDir is empty. The add is
+// cancelled and leaves no trace among the dialogs seen, but it selects the C list's last entry.
+inline QString sourceDialogFolder(const TForm1& w, ScriptedUi& ui)
 {
-    const auto index = [&w](const char* name) { return QString::number(control<QComboBox>(w, name)->currentIndex()); };
-    // A typed port keeps the entry it was typed over current: the entry its text names counts.
-    auto* portBox = control<QComboBox>(w, "PortBox");
-    const int port = portBox->findText(portBox->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    QStringList state;
-    state << "MicroBox=" + QString::number(control<QListWidget>(w, "MicroBox")->currentRow())
-          << "Format=" + index("FormatBox") << "Optimize=" + index("OptimizeBox") << "CStd=" + index("CStdBox")
-          << "Programmer=" + index("ProgrammerBox") << "Port=" + QString::number(port)
-          << "Target=" + control<QLineEdit>(w, "Target")->text()
-          << "TargDir=" + QString::fromStdString(w.state().targetDir);
-    for (const char* name : ProjectCheckBoxes)
-        state << QString::fromLatin1(name) + "=" + (control<QCheckBox>(w, name)->isChecked() ? "1" : "0");
-    for (int i = 0; i < kestrane::FuseByteCount; ++i)
-        state << "Fuse " + QString::number(i) + "="
-                     + QString::number(w.state().fuses.bytes()[static_cast<std::size_t>(i)]);
-    state << "CCodeBox=" + linesOf(control<QListWidget>(w, "CCodeBox")).join('|')
-          << "ACodeBox=" + linesOf(control<QListWidget>(w, "ACodeBox")).join('|')
-          << "ProgrammerName=" + control<QComboBox>(w, "ProgrammerBox")->currentData().toString()
-          << "PortName=" + control<QComboBox>(w, "PortBox")->currentText()
-          << "Baud=" + control<QLineEdit>(w, "ProgBaud")->text()
-          << "BitClock=" + control<QLineEdit>(w, "ProgBitClock")->text()
-          << "F_CPU=" + control<QLineEdit>(w, "FCpuEdit")->text()
-          << "EDirBox=" + linesOf(control<QListWidget>(w, "EDirBox")).join('|');
-    return state;
+    const std::deque<std::optional<QString>> answers = std::exchange(ui.answers, {});
+    press(w, "AddCBut");
+    const QString folder = ui.dialogs.back().initialDirectory;
+    ui.dialogs.pop_back();
+    ui.answers = answers;
+    return folder;
 }
 
 // The recent-project entries: the six entries of the Project menu after its four commands.
@@ -101,11 +88,12 @@ inline QStringList historyCaptions(const TForm1& w)
     return captions;
 }
 
+// The recent projects as their entries name them, most recent first ("" for an empty one).
 inline QStringList pastProjects(const TForm1& w)
 {
     QStringList entries;
-    for (const std::string& entry : w.state().pastProjects)
-        entries << QString::fromStdString(entry);
+    for (const QString& caption : historyCaptions(w))
+        entries << caption.mid(QStringLiteral("0) ").size()).replace(QStringLiteral("&&"), QStringLiteral("&"));
     return entries;
 }
 
@@ -118,6 +106,49 @@ protected:
     }
 
     void open() { window = program.openWindow(ui); }
+
+    // What a project file holds, one "name=value" line each, so that a difference reads plainly.
+    QStringList projectState()
+    {
+        const auto index = [this](const char* name) {
+            return QString::number(control<QComboBox>(*window, name)->currentIndex());
+        };
+        // A typed port keeps the entry it was typed over current: the entry its text names counts.
+        auto* portBox = control<QComboBox>(*window, "PortBox");
+        const int port = portBox->findText(portBox->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        QStringList state;
+        state << "MicroBox=" + QString::number(control<QListWidget>(*window, "MicroBox")->currentRow())
+              << "Format=" + index("FormatBox") << "Optimize=" + index("OptimizeBox") << "CStd=" + index("CStdBox")
+              << "Programmer=" + index("ProgrammerBox") << "Port=" + QString::number(port)
+              << "Target=" + control<QLineEdit>(*window, "Target")->text() << "TargDir=" + sourceDialogFolder();
+        for (const char* name : ProjectCheckBoxes)
+            state << QString::fromLatin1(name) + "=" + (control<QCheckBox>(*window, name)->isChecked() ? "1" : "0");
+        for (const char* name : {"HighFuse", "LowFuse", "BootFuse", "ExtFuse"})
+            state << QString::fromLatin1(name) + "=" + control<QLineEdit>(*window, name)->text();
+        state << "CCodeBox=" + linesOf(control<QListWidget>(*window, "CCodeBox")).join('|')
+              << "ACodeBox=" + linesOf(control<QListWidget>(*window, "ACodeBox")).join('|')
+              << "ProgrammerName=" + control<QComboBox>(*window, "ProgrammerBox")->currentData().toString()
+              << "PortName=" + control<QComboBox>(*window, "PortBox")->currentText()
+              << "Baud=" + control<QLineEdit>(*window, "ProgBaud")->text()
+              << "BitClock=" + control<QLineEdit>(*window, "ProgBitClock")->text()
+              << "F_CPU=" + control<QLineEdit>(*window, "FCpuEdit")->text()
+              << "EDirBox=" + linesOf(control<QListWidget>(*window, "EDirBox")).join('|');
+        return state;
+    }
+
+    QString sourceDialogFolder() { return ::sourceDialogFolder(*window, ui); }
+
+    // The project file the window names: the title shows its name, and the open dialog offers it.
+    QString projectFile()
+    {
+        const qsizetype dialogs = static_cast<qsizetype>(ui.dialogs.size());
+        const std::deque<std::optional<QString>> answers = std::exchange(ui.answers, {});
+        chooseMenuEntry(*window, "Load1");
+        const QString offered = ui.dialogs.back().fileName;
+        ui.dialogs.resize(static_cast<std::size_t>(dialogs));
+        ui.answers = answers;
+        return offered;
+    }
 
     // The state of the window as a user leaves it after changing every project control.
     void changeEverything()

@@ -77,7 +77,7 @@ TEST_F(Keys, TheMainCFileIsChosenWithF4OrAltDown)
     ui.answer(path("blink.c"));
     pressKey(target, Qt::Key_F4);
     EXPECT_EQ(target->text(), "blink");
-    EXPECT_EQ(window->state().targetDir, program.path().toStdString());
+    EXPECT_EQ(sourceDialogFolder(), program.path());
 
     ui.answer(QStringLiteral("/work/leds/leds.c"));
     target->setFocus();

@@ -1,6 +1,5 @@
 // The "Files" page: adding and removing sources and include directories, and choosing the main C file.
-#include "common/programdir.h"
-#include "common/userinput.h"
+#include "projectfixture.h"
 
 #include "app/directorybrowser.h"
 
@@ -73,8 +72,7 @@ protected:
     QString target() const { return control<QLineEdit>(*window, "Target")->text(); }
     QString makefileText() const { return control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText(); }
     DirectoryBrowser* browser() const { return control<DirectoryBrowser>(*window, "DirectoryListBox1"); }
-    std::string targetDir() const { return window->state().targetDir; }
-    std::string lastSourceDir() const { return window->state().lastSourceDir; }
+    QString sourceDialogFolder() { return ::sourceDialogFolder(*window, ui); }
 
     ProgramDir program;
     ScriptedUi ui;
@@ -96,18 +94,17 @@ void PrintTo(const AddCase& c, std::ostream* out)
 
 class AddedNames : public SourcesWindow, public ::testing::WithParamInterface<AddCase> {};
 
+// Without a main file's directory the next dialog opens where the file came from.
 TEST_P(AddedNames, EntryIsTheNameWithSuffixCutAndTheDirectoryIsRemembered)
 {
     const AddCase& c = GetParam();
-    const QString mainDir = makeDirectory(QStringLiteral("target"));
-    chooseMainFile(mainDir + "main.c");
+    loadProject("[Settings]\nTargDir=\n");
     addFile(c.assembler ? "AddAsmBut" : "AddCBut", QString::fromUtf8(c.path));
 
     QListWidget* entries = list(c.assembler ? "ACodeBox" : "CCodeBox");
     EXPECT_EQ(linesOf(entries), QStringList{QString::fromUtf8(c.entry)});
     EXPECT_EQ(selected(entries), 0);
-    EXPECT_EQ(lastSourceDir(), c.directory);
-    EXPECT_EQ(targetDir(), mainDir.toStdString()) << "adding a file leaves the main file's directory";
+    EXPECT_EQ(sourceDialogFolder(), QString::fromUtf8(c.directory));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +141,6 @@ TEST_F(SourcesWindow, AddDialogsOpenInTheTargetDirectoryElseTheLastSourceDirecto
     EXPECT_EQ(asmDialog.filter, QStringLiteral("*.s"));
 
     loadProject("[Settings]\nTargDir=\n");
-    ASSERT_EQ(targetDir(), "");
     addFile("AddCBut", std::nullopt);
     EXPECT_EQ(ui.dialogs.back().initialDirectory, QStringLiteral("/asm/"));
     addFile("AddAsmBut", std::nullopt);
@@ -153,6 +149,7 @@ TEST_F(SourcesWindow, AddDialogsOpenInTheTargetDirectoryElseTheLastSourceDirecto
 
 TEST_F(SourcesWindow, CancelledAddSelectsTheLastEntryAndChangesNothingElse)
 {
+    loadProject("[Settings]\nTargDir=\n"); // the dialogs open where the last file came from
     for (const char* path : {"/kept/a.c", "/kept/b.c", "/kept/c.c"})
         addFile("AddCBut", QString::fromLatin1(path));
     clickLine(list("CCodeBox"), 0);
@@ -160,7 +157,7 @@ TEST_F(SourcesWindow, CancelledAddSelectsTheLastEntryAndChangesNothingElse)
     addFile("AddCBut", std::nullopt);
     EXPECT_EQ(linesOf(list("CCodeBox")), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(selected(list("CCodeBox")), 2);
-    EXPECT_EQ(lastSourceDir(), "/kept/");
+    EXPECT_EQ(sourceDialogFolder(), "/kept/");
 
     addFile("AddAsmBut", std::nullopt);
     EXPECT_EQ(list("ACodeBox")->count(), 0);
@@ -265,11 +262,13 @@ TEST_F(SourcesWindow, ChoosingTheMainFileSetsTargetTargDirAndMovesTheBrowser)
     EXPECT_EQ(ui.dialogs.back().initialDirectory, QStringLiteral("/first/"));
     EXPECT_EQ(ui.dialogs.back().filter, QStringLiteral("*.c"));
     EXPECT_EQ(target(), QStringLiteral("main"));
-    EXPECT_EQ(targetDir(), project.toStdString());
+    EXPECT_EQ(sourceDialogFolder(), project);
     EXPECT_EQ(browser()->currentDirectory(), QDir::toNativeSeparators(QDir::cleanPath(project)));
     EXPECT_TRUE(makefileText().isEmpty());
-    EXPECT_EQ(lastSourceDir(), "/second/");
     EXPECT_EQ(linesOf(list("CCodeBox")), (QStringList{"util", "a", "b"}));
+    // LastSrcDir is as the adds left it: the dialogs open there once TargDir is empty again.
+    loadProject("[Settings]\nTargDir=\n");
+    EXPECT_EQ(sourceDialogFolder(), "/second/");
 }
 
 TEST_F(SourcesWindow, CancellingTheMainFileStillEmptiesTheMakefileView)
@@ -281,7 +280,7 @@ TEST_F(SourcesWindow, CancellingTheMainFileStillEmptiesTheMakefileView)
     ui.answer(std::nullopt);
     doubleClick(control(*window, "Target"));
     EXPECT_EQ(target(), QStringLiteral("main"));
-    EXPECT_EQ(targetDir(), kept.toStdString());
+    EXPECT_EQ(sourceDialogFolder(), kept);
     EXPECT_TRUE(makefileText().isEmpty());
 }
 
@@ -293,7 +292,7 @@ TEST_F(SourcesWindow, MainFileInAMissingDirectoryIsReportedAfterTargetIsSet)
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains(missing)) << ui.errors[0].toStdString();
     EXPECT_EQ(target(), QStringLiteral("main"));
-    EXPECT_EQ(targetDir(), missing.toStdString());
+    EXPECT_EQ(sourceDialogFolder(), missing);
     EXPECT_EQ(browser()->currentDirectory(), before);
 }
 

@@ -24,19 +24,18 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(linesOf(control<QListWidget>(*window, "MicroBox")), QStringList({"alpha", "beta"}));
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "alpha 1.0");
-    EXPECT_EQ(
-        projectState(*window),
-        QStringList({"MicroBox=0", "Format=0",           "Optimize=0",    "CStd=0",        "Programmer=0",  "Port=0",
-                     "Target=",    "TargDir=/",          "ProgWFlash=0",  "ProgWEEProm=0", "ProgNoReset=0", "ProgECC=0",
-                     "ProgAVer=0", "ProgIVerbos=0",      "WrLFuse=0",     "WrHFuse=0",     "WrEFuse=0",     "WrBFuse=0",
-                     "Fuse 0=255", "Fuse 1=255",         "Fuse 2=255",    "Fuse 3=255",    "Fuse 4=255",    "CCodeBox=",
-                     "ACodeBox=",  "ProgrammerName=alf", "PortName=lpt1", "Baud=",         "BitClock=",     "F_CPU=",
-                     "EDirBox="}));
+    EXPECT_EQ(projectState(),
+              QStringList({"MicroBox=0",    "Format=0",    "Optimize=0", "CStd=0",        "Programmer=0",
+                           "Port=0",        "Target=",     "TargDir=/",  "ProgWFlash=0",  "ProgWEEProm=0",
+                           "ProgNoReset=0", "ProgECC=0",   "ProgAVer=0", "ProgIVerbos=0", "WrLFuse=0",
+                           "WrHFuse=0",     "WrEFuse=0",   "WrBFuse=0",  "HighFuse=255",  "LowFuse=255",
+                           "BootFuse=255",  "ExtFuse=255", "CCodeBox=",  "ACodeBox=",     "ProgrammerName=alf",
+                           "PortName=lpt1", "Baud=",       "BitClock=",  "F_CPU=",        "EDirBox="}));
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
-    EXPECT_TRUE(window->state().projectFileName.empty());
-    EXPECT_EQ(window->state().files.appDir, program.path().toStdString());
-    EXPECT_EQ(window->state().files.settingsFile(), (program.path() + "Settings.ini").toStdString());
+    EXPECT_TRUE(projectFile().isEmpty());
     EXPECT_FALSE(QFile::exists(path("Settings.ini"))); // reading writes nothing
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(path("Settings.ini"))) << "kept beside the program";
 }
 
 // With no description the processor cannot load: the rest of the start-up is skipped and the
@@ -71,7 +70,7 @@ TEST_F(StartUp, RestartRestoresTheWindow)
     EXPECT_EQ(pastProjects(*window), QStringList({"", "/p/one.Prj", "/p/two.Prj", "", "", ""}));
     EXPECT_EQ(historyCaptions(*window).first(), "0) ");
     changeEverything();
-    const QStringList state = projectState(*window);
+    const QStringList state = projectState();
     const QString project = path("kept.Prj");
     ui.answer(project);
     choose("SaveAs1");
@@ -81,10 +80,10 @@ TEST_F(StartUp, RestartRestoresTheWindow)
 
     open();
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-    EXPECT_EQ(projectState(*window), state);
+    EXPECT_EQ(projectState(), state);
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
-    EXPECT_TRUE(window->state().projectFileName.empty());
+    EXPECT_TRUE(projectFile().isEmpty());
     EXPECT_EQ(pastProjects(*window), QStringList({"", project, "/p/one.Prj", "/p/two.Prj", "", ""}));
 }
 

@@ -33,9 +33,3 @@ public:
 
     QTemporaryDir dir;
 };
-
-// Waits until the window has heard from avrdude (or from its absence), as it does soon after it opens.
-inline bool waitForAvrdudeAnswer(const TForm1& window)
-{
-    return QTest::qWaitFor([&window] { return window.state().avrdude.has_value(); }, 20000);
-}
