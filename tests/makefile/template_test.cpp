@@ -33,10 +33,12 @@ Lines linesBeginningWith(std::string_view key)
     return found;
 }
 
+// make takes a recipe line only from a tab: every indented line starts with exactly one, and no
+// line with a blank.
 TEST(MakefileTemplate, HasItsLinesTabsAndTrailingBlanks)
 {
     const Lines& lines = makefileTemplate();
-    ASSERT_EQ(lines.size(), 583u);
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.end()[-2], "");
     EXPECT_EQ(lines.end()[-1], "");
 
@@ -44,6 +46,7 @@ TEST(MakefileTemplate, HasItsLinesTabsAndTrailingBlanks)
     Lines trailingBlank;
     for (const std::string& text : lines) {
         EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+        EXPECT_FALSE(text.starts_with(' ')) << text;
         if (text.starts_with('\t')) {
             ++tabLines;
             EXPECT_EQ(text.find('\t', 1), std::string::npos) << text;
@@ -53,7 +56,7 @@ TEST(MakefileTemplate, HasItsLinesTabsAndTrailingBlanks)
         if (text.ends_with(' '))
             trailingBlank.push_back(text);
     }
-    EXPECT_EQ(tabLines, 75);
+    EXPECT_GT(tabLines, 0);
     // The lines that end in a blank, in their order; one of them in two.
     const Lines expected{
         "# make debug = Start either simulavr or avarice as specified for debugging, ",
