@@ -21,8 +21,9 @@ void TForm1::BitBtn1Click()
 void TForm1::MakeMakefile()
 {
     dropMakefile();
+    const kestrane::Project project = projectFromControls();
     const kestrane::MakefileSettings settings =
-        kestrane::makefileSettings(projectFromControls(), state_.fuses.description());
+        kestrane::makefileSettings(project, state_.fuses, kestrane::mainCFileExists(project));
     state_.makefile = kestrane::generateMakefile(settings);
     makefile_->showMakefile(state_.makefile);
 }

@@ -144,7 +144,7 @@ kestrane::Project TForm1::projectFromControls() const
     kestrane::Project project;
     files_->readInto(project);
     programmer_->readInto(project);
-    project.fuses = state_.fuses.bytes();
+    project.avrdude.fuses = state_.fuses.bytes();
     return project;
 }
 
@@ -156,7 +156,7 @@ void TForm1::showProject(const kestrane::Project& project, int microRow)
     files_->scrollToSelectedProcessor();
     files_->show(project);
     programmer_->show(project);
-    state_.fuses.setBytes(project.fuses);
+    state_.fuses.setBytes(project.avrdude.fuses);
     // The fuse list and displays show the bytes just read before anything further can fail.
     ShowFuses();
     // The pages show the project as read: nothing is unsaved, even when moving the browser fails.

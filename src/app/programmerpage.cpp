@@ -9,7 +9,6 @@
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
 #include "project/avrdudeprogrammers.h"
-#include "project/programmerchoice.h"
 #include "project/programmers.h"
 #include "project/project.h"
 
@@ -30,30 +29,6 @@
 
 namespace {
 
-// The designer names of a byte's row.
-struct RowNames {
-    const char* decimal;
-    const char* hex;
-    const char* binary;
-    const char* write;
-};
-
-RowNames rowNames(kestrane::FuseByteIndex byte)
-{
-    switch (byte) {
-    case kestrane::FuseHigh:
-        return {"HighFuse", "HighFuseHex", "HighFuseBin", "WrHFuse"};
-    case kestrane::FuseLow:
-        return {"LowFuse", "LowFuseHex", "LowFuseBin", "WrLFuse"};
-    case kestrane::FuseExt:
-        return {"ExtFuse", "ExtFuseHex", "ExtFuseBin", "WrEFuse"};
-    case kestrane::FuseBoot:
-    case kestrane::FuseSpare:
-        break;
-    }
-    return {"BootFuse", "BootFuseHex", "BootFuseBin", "WrBFuse"};
-}
-
 QString hexText(std::uint8_t value)
 {
     return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
@@ -61,19 +36,20 @@ QString hexText(std::uint8_t value)
 
 const QString CpuFrequencyHint = QStringLiteral("F_CPU in Hz; empty: the clock the fuses select");
 
-// Wide enough for the widest text it shows, which is the one it starts with.
-QLineEdit* fuseDisplay(const char* designerName, const QString& text, QWidget* parent)
+QString latin1(std::string_view text)
 {
-    auto* edit = named(new QLineEdit(text, parent), designerName);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Wide enough for the widest text it shows, which is the one it starts with.
+QLineEdit* fuseDisplay(const QString& designerName, const QString& text, QWidget* parent)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(designerName);
     edit->setReadOnly(true);
     const int margins = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(text) + margins);
     return edit;
-}
-
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -114,36 +90,38 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
 // The project goes in with the controls' signals on: whoever watches them sees the change.
 void ProgrammerPage::show(const kestrane::Project& project)
 {
-    ProgrammerBox->selectId(kestrane::programmerOf(project));
-    PortBox->selectPort(kestrane::portOf(project));
-    FCpuEdit->setText(QString::fromStdString(project.cpuFrequency));
-    ProgWFlash->setChecked(project.writeFlash);
-    ProgWEEProm->setChecked(project.writeEeprom);
-    ProgNoReset->setChecked(project.runAfterProgramming);
-    ProgECC->setChecked(project.enableCycleCounter);
-    ProgAVer->setChecked(project.disableAutoVerify);
-    ProgIVerbos->setChecked(project.increaseVerbosity);
-    ProgBaud->setText(QString::fromStdString(project.baud));
-    ProgBitClock->setText(QString::fromStdString(project.bitClock));
+    const kestrane::AvrdudeSettings& avrdude = project.avrdude;
+    ProgrammerBox->selectId(avrdude.programmer);
+    PortBox->selectPort(avrdude.port);
+    ProgBaud->setText(QString::fromStdString(avrdude.baud));
+    ProgBitClock->setText(QString::fromStdString(avrdude.bitClock));
+    ProgWFlash->setChecked(avrdude.writeFlash);
+    ProgWEEProm->setChecked(avrdude.writeEeprom);
+    ProgNoReset->setChecked(avrdude.runAfterProgramming);
+    ProgECC->setChecked(avrdude.enableCycleCounter);
+    ProgAVer->setChecked(avrdude.disableAutoVerify);
+    ProgIVerbos->setChecked(avrdude.increaseVerbosity);
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
-        fuseRows_.at(byte.index).write->setChecked(project.writeFuses[byte.index]);
+        fuseRows_.at(byte.index).write->setChecked(avrdude.writeFuses[byte.index]);
+    FCpuEdit->setText(QString::fromStdString(project.cpuFrequency));
 }
 
 void ProgrammerPage::readInto(kestrane::Project& project) const
 {
-    kestrane::setProgrammer(project, ProgrammerBox->selectedId());
-    kestrane::setPort(project, PortBox->port());
-    project.cpuFrequency = FCpuEdit->text().toStdString();
-    project.writeFlash = ProgWFlash->isChecked();
-    project.writeEeprom = ProgWEEProm->isChecked();
-    project.runAfterProgramming = ProgNoReset->isChecked();
-    project.enableCycleCounter = ProgECC->isChecked();
-    project.disableAutoVerify = ProgAVer->isChecked();
-    project.increaseVerbosity = ProgIVerbos->isChecked();
-    project.baud = ProgBaud->text().trimmed().toStdString();
-    project.bitClock = ProgBitClock->text().trimmed().toStdString();
+    kestrane::AvrdudeSettings& avrdude = project.avrdude;
+    avrdude.programmer = ProgrammerBox->selectedId();
+    avrdude.port = PortBox->port();
+    avrdude.baud = ProgBaud->text().trimmed().toStdString();
+    avrdude.bitClock = ProgBitClock->text().trimmed().toStdString();
+    avrdude.writeFlash = ProgWFlash->isChecked();
+    avrdude.writeEeprom = ProgWEEProm->isChecked();
+    avrdude.runAfterProgramming = ProgNoReset->isChecked();
+    avrdude.enableCycleCounter = ProgECC->isChecked();
+    avrdude.disableAutoVerify = ProgAVer->isChecked();
+    avrdude.increaseVerbosity = ProgIVerbos->isChecked();
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
-        project.writeFuses[byte.index] = fuseRows_.at(byte.index).write->isChecked();
+        avrdude.writeFuses[byte.index] = fuseRows_.at(byte.index).write->isChecked();
+    project.cpuFrequency = FCpuEdit->text().toStdString();
 }
 
 void ProgrammerPage::listSerialPorts()
@@ -309,14 +287,16 @@ QLayout* ProgrammerPage::fuseRows()
 {
     auto* grid = new QGridLayout;
     int line = 0;
-    for (const kestrane::FuseByteIndex byte : kestrane::WindowFuseOrder) {
-        const RowNames names = rowNames(byte);
+    for (const kestrane::FuseByteIndex byte : kestrane::ShownFuseOrder) {
+        const kestrane::FuseByte& names = kestrane::fuseByte(byte);
+        const QString display = latin1(names.display);
         FuseRow& row = fuseRows_.at(byte);
-        row.decimal = fuseDisplay(names.decimal, QStringLiteral("255"), this);
-        row.hex = fuseDisplay(names.hex, hexText(0xFF), this);
-        row.binary = fuseDisplay(names.binary, QStringLiteral("11111111"), this);
-        row.write = named(new QCheckBox(QStringLiteral("Write"), this), names.write);
-        grid->addWidget(caption(latin1(kestrane::fuseByte(byte).caption), this, true), line, 0);
+        row.decimal = fuseDisplay(display, QStringLiteral("255"), this);
+        row.hex = fuseDisplay(display + QStringLiteral("Hex"), hexText(0xFF), this);
+        row.binary = fuseDisplay(display + QStringLiteral("Bin"), QStringLiteral("11111111"), this);
+        row.write = new QCheckBox(QStringLiteral("Write"), this);
+        row.write->setObjectName(latin1(names.writeTick));
+        grid->addWidget(caption(latin1(names.caption), this, true), line, 0);
         grid->addWidget(row.decimal, line, 1);
         grid->addWidget(row.hex, line, 2);
         grid->addWidget(row.binary, line, 3);

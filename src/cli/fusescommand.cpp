@@ -67,7 +67,7 @@ void printJson(std::ostream& out, const std::string& processor, const FusePicker
     for (const std::string& line : picker.lines())
         lines.append(QString::fromStdString(line));
     QJsonObject bytes;
-    for (const FuseByteIndex index : CliFuseOrder)
+    for (const FuseByteIndex index : ShownFuseOrder)
         bytes.insert(optionName(fuseByte(index)), picker.bytes()[index]);
     const std::optional<std::uint32_t> clock = picker.clock();
     const QJsonObject object{
@@ -94,7 +94,7 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
     parser.addPositionalArgument(QStringLiteral("PROCESSOR"),
                                  QStringLiteral("Processor name as 'processors' lists it."));
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
-    for (const FuseByteIndex index : CliFuseOrder) {
+    for (const FuseByteIndex index : ShownFuseOrder) {
         const QString name = optionName(fuseByte(index));
         parser.addOption(
             {name, QStringLiteral("Start with this %1 byte (decimal or 0x hex).").arg(name), QStringLiteral("N")});
@@ -119,7 +119,7 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         picker.setBytes(*picker.factoryBytes());
     }
     FuseBytes fuses = picker.bytes();
-    for (const FuseByteIndex index : CliFuseOrder) {
+    for (const FuseByteIndex index : ShownFuseOrder) {
         const FuseByte& byte = fuseByte(index);
         if (parser.isSet(optionName(byte)))
             fuses[index] = parseByte(parser.value(optionName(byte)), std::string(byte.cliName));
@@ -140,7 +140,7 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
     }
     for (const std::string& line : picker.lines())
         out << line << '\n';
-    for (const FuseByteIndex index : CliFuseOrder)
+    for (const FuseByteIndex index : ShownFuseOrder)
         out << byteLine(fuseByte(index), picker.bytes()[index]) << '\n';
     out << clockLine(picker.clock()) << '\n';
     return Success;

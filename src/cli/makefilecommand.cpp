@@ -4,6 +4,7 @@
 
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
+#include "micro/fusepicker.h"
 #include "project/processorchoice.h"
 #include "project/project.h"
 
@@ -51,13 +52,16 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
                            + ", which has no description in " + dir);
     if (choice.position < 0)
         throw CommandError("project " + projectPath + " selects no processor");
-    const ProcessorDescription description = loadProcessor(dir, processors[choice.position]);
+    FusePicker processor;
+    processor.load(loadProcessor(dir, processors[choice.position]));
+    processor.setBytes(project.avrdude.fuses);
 
     std::vector<std::string> includeDirs = project.includeDirs.value_or(std::vector<std::string>{});
     for (const QString& include : parser.values(QStringLiteral("I")))
         includeDirs.push_back(include.toStdString());
     project.includeDirs = includeDirs;
-    const std::vector<std::string> lines = generateMakefile(makefileSettings(project, description));
+    const std::vector<std::string> lines =
+        generateMakefile(makefileSettings(project, processor, mainCFileExists(project)));
     if (parser.isSet(QStringLiteral("o"))) {
         saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
         return Success;

@@ -9,6 +9,7 @@
 #include "ini/wholefile.h"
 
 #include <array>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
@@ -37,32 +38,8 @@ void checkTexts(const MakefileSettings& s)
         checkPlainName("C Files entry", file);
     for (const std::string& file : s.asmFiles)
         checkPlainName("Assembly Files entry", file);
-    checkPlainName("Programmer", s.programmer);
-    checkPlainName("Port", s.port, ":");
-}
-
-// The comment above each byte's avrdude line and the variable the line adds to. The lock byte
-// goes to a variable of its own, which the template's "program" rule puts last.
-struct FuseLine {
-    const char* comment;
-    const char* variable;
-};
-
-FuseLine fuseLine(FuseByteIndex byte)
-{
-    switch (byte) {
-    case FuseLow:
-        return {"# Write the Low fuse", "AVRDUDE_FLAGS"};
-    case FuseHigh:
-        return {"# Write the High fuse", "AVRDUDE_FLAGS"};
-    case FuseExt:
-        return {"# Write the Extended fuse", "AVRDUDE_FLAGS"};
-    case FuseBoot:
-    case FuseSpare:
-        break;
-    }
-    // The template has always named the lock byte's line so.
-    return {"# Write the Extended fuse", "AVRDUDE_WRITE_LOCK"};
+    checkPlainName("Programmer", s.avrdude.programmer);
+    checkPlainName("Port", s.avrdude.port, ":");
 }
 
 // The makefile being built and the position where the next line goes in.
@@ -88,8 +65,14 @@ public:
         ++at_;
     }
 
-    // An option that is off stays in the makefile, commented out.
-    void addOption(bool active, const std::string& text) { addLine(active ? text : "#" + text); }
+    // An option: the comments that explain it, its line (commented out when it is off) and a blank.
+    void addOption(std::initializer_list<std::string> comments, bool active, const std::string& option)
+    {
+        for (const std::string& comment : comments)
+            addLine(comment);
+        addLine(active ? option : "#" + option);
+        addLine(" ");
+    }
 
     void replaceLine(std::string text)
     {
@@ -154,69 +137,60 @@ void replaceAssignments(std::vector<std::string>& lines, const MakefileSettings&
 }
 
 // The avrdude settings, in place of the template's empty "AVRDUDE_FLAGS =".
-void putAvrdudeBlock(MakefileText& text, const MakefileSettings& s)
+void putAvrdudeBlock(MakefileText& text, const AvrdudeSettings& avrdude)
 {
     text.findLine("AVRDUDE_FLAGS =");
     text.addLine(" ");
-    text.replaceLine("AVRDUDE_PROGRAMMER = " + s.programmer);
+    text.replaceLine("AVRDUDE_PROGRAMMER = " + avrdude.programmer);
     text.addLine(" ");
-    text.addLine("AVRDUDE_PORT = " + s.port);
+    text.addLine("AVRDUDE_PORT = " + avrdude.port);
     text.addLine(" ");
     // With no port, a bare "-P" would take "-c" for the port and avrdude would find no programmer;
     // it then uses the programmer's own default port ("usb" for USB ones).
-    if (s.port.empty())
+    if (avrdude.port.empty())
         text.addLine("AVRDUDE_FLAGS = -p $(MCU) $(if $(AVRDUDE_PORT),-P $(AVRDUDE_PORT)) -c $(AVRDUDE_PROGRAMMER)");
     else
         text.addLine("AVRDUDE_FLAGS = -p $(MCU) -P $(AVRDUDE_PORT) -c $(AVRDUDE_PROGRAMMER)");
     text.addLine(" ");
-    if (!s.baud.empty()) {
-        text.addLine("# Speed of the serial line to the programmer or bootloader");
-        text.addLine("AVRDUDE_FLAGS += " + baudSwitch(s.baud));
-        text.addLine(" ");
-    }
-    if (!s.bitClock.empty()) {
-        text.addLine("# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz");
-        text.addLine("AVRDUDE_FLAGS += " + bitClockSwitch(s.bitClock));
-        text.addLine(" ");
-    }
-    text.addLine("# Uncomment the following if you do /not/ wish a verification to be");
-    text.addLine("# performed after programming the device.");
-    text.addOption(s.disableAutoVerify, "AVRDUDE_FLAGS += -V");
-    text.addLine(" ");
-    text.addLine("# Writing the flash data");
-    text.addOption(s.writeFlash, "AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex");
-    text.addLine(" ");
-    text.addLine("# Writing the eeprom data");
-    text.addOption(s.writeEeprom, "AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep");
-    text.addLine(" ");
-    text.addLine("# Increase verbosity level.  Please use this when submitting bug");
-    text.addLine(std::string("# reports about avrdude. See <") + AvrdudePageAddress + ">");
-    text.addLine("# to submit bug reports.");
-    text.addOption(s.increaseVerbosity, "AVRDUDE_FLAGS += -v -v");
-    text.addLine(" ");
-    text.addLine("# Run processor after programming");
-    text.addOption(s.runAfterProgramming, "AVRDUDE_FLAGS += -E noreset");
-    text.addLine(" ");
+    if (!avrdude.baud.empty())
+        text.addOption({"# Speed of the serial line to the programmer or bootloader"},
+                       true,
+                       "AVRDUDE_FLAGS += " + baudSwitch(avrdude.baud));
+    if (!avrdude.bitClock.empty())
+        text.addOption({"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz"},
+                       true,
+                       "AVRDUDE_FLAGS += " + bitClockSwitch(avrdude.bitClock));
+    text.addOption({"# Uncomment the following if you do /not/ wish a verification to be",
+                    "# performed after programming the device."},
+                   avrdude.disableAutoVerify,
+                   "AVRDUDE_FLAGS += -V");
+    text.addOption({"# Writing the flash data"}, avrdude.writeFlash, "AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex");
+    text.addOption({"# Writing the eeprom data"}, avrdude.writeEeprom, "AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep");
+    text.addOption({"# Increase verbosity level.  Please use this when submitting bug",
+                    std::string("# reports about avrdude. See <") + AvrdudePageAddress + ">",
+                    "# to submit bug reports."},
+                   avrdude.increaseVerbosity,
+                   "AVRDUDE_FLAGS += -v -v");
+    text.addOption({"# Run processor after programming"}, avrdude.runAfterProgramming, "AVRDUDE_FLAGS += -E noreset");
     // "Enable Cycle Counter" keeps its box, but avrdude 7 stops at -y, so the switch is never active.
-    text.addLine("# The erase cycle counter (\"Enable Cycle Counter\") needs -y, which avrdude 7");
-    text.addLine("# refuses (\"erase cycle counter no longer supported\"): the switch stays a");
-    text.addLine("# comment whether the box is ticked or not.");
-    text.addOption(false, "AVRDUDE_ERASE_COUNTER = -y");
-    text.addLine(" ");
+    text.addOption({"# The erase cycle counter (\"Enable Cycle Counter\") needs -y, which avrdude 7",
+                    "# refuses (\"erase cycle counter no longer supported\"): the switch stays a",
+                    "# comment whether the box is ticked or not."},
+                   false,
+                   "AVRDUDE_ERASE_COUNTER = -y");
     // Through a bootloader fuse reads give 0 and writes fail or "verify" a 0: no fuse line is active.
-    const bool bootloader = isBootloader(s.programmer);
+    const bool bootloader = isBootloader(avrdude.programmer);
     if (bootloader) {
-        text.addLine("# " + s.programmer + " uploads through a bootloader, which cannot write fuses or lock");
+        text.addLine("# " + avrdude.programmer + " uploads through a bootloader, which cannot write fuses or lock");
         text.addLine("# bits: the lines below stay comments whatever the Write boxes say.");
         text.addLine(" ");
     }
     for (const FuseByteIndex byte : MakefileFuseOrder) {
-        const FuseLine line = fuseLine(byte);
-        text.addLine(line.comment);
-        text.addOption(s.writeFuses[byte] && !bootloader,
-                       std::string(line.variable) + " += -U " + std::string(fuseByte(byte).memory)
-                           + ":w:" + std::to_string(s.fuses[byte]) + ":m");
-        text.addLine(" ");
+        const FuseByte& row = fuseByte(byte);
+        text.addOption({std::string(row.makefileComment)},
+                       avrdude.writeFuses[byte] && !bootloader,
+                       std::string(row.makefileVariable) + " += -U " + std::string(row.memory)
+                           + ":w:" + std::to_string(avrdude.fuses[byte]) + ":m");
     }
 }
 
@@ -229,7 +203,7 @@ std::vector<std::string> generateMakefile(const MakefileSettings& settings)
     replaceAssignments(text.lines(), settings);
     text.putList("SRC", settings.cFiles, cSourceFile);
     text.putList("ASRC", settings.asmFiles, asmSourceFile);
-    putAvrdudeBlock(text, settings);
+    putAvrdudeBlock(text, settings.avrdude);
     return std::move(text.lines());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "micro/description.h"
 #include "makefile/cpufrequency.h"
-#include "micro/fusebytes.h"
+#include "micro/description.h"
+#include "project/avrdudesettings.h"
 
 #include <cstdint>
 #include <string>
@@ -22,18 +22,7 @@ struct MakefileSettings {
     std::vector<std::string> includeDirs;
     std::vector<std::string> cFiles; // list entries, whose suffix the makefile gives back
     std::vector<std::string> asmFiles;
-    std::string programmer; // avrdude's id
-    std::string port;
-    std::string baud;     // avrdude -b, digits; empty: no -b
-    std::string bitClock; // avrdude -B, a number with an optional unit; empty: no -B
-    bool disableAutoVerify = false;
-    bool writeFlash = false;
-    bool writeEeprom = false;
-    bool increaseVerbosity = false;
-    bool runAfterProgramming = false;
-    bool enableCycleCounter = false;
-    FuseBytes fuses{255, 255, 255, 255, 255};
-    FuseWriteFlags writeFuses{}; // indexed by FuseByteIndex
+    AvrdudeSettings avrdude; // the project's, as it stands
 };
 
 // The makefile for the settings: the template with its key lines filled in, the source lists

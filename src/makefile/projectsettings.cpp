@@ -1,9 +1,7 @@
 #include "makefile/projectsettings.h"
 
-#include "micro/clock.h"
-#include "micro/description.h"
+#include "micro/fusepicker.h"
 #include "project/choices.h"
-#include "project/programmerchoice.h"
 #include "project/project.h"
 #include "project/sourceentries.h"
 
@@ -34,50 +32,49 @@ std::string targetName(const std::string& target)
     return target;
 }
 
-// The C list, and in front of it the main C file when the list lacks it. Target holds the main
-// file's name (see targetName), or just the output's name: only a file on disk tells them apart.
-std::vector<std::string> compiledCFiles(const Project& project)
+std::string mainCFile(const Project& project)
+{
+    return targetName(project.target) + ".c";
+}
+
+// The C list, and in front of it the main C file when it is on disk and the list lacks it.
+std::vector<std::string> compiledCFiles(const Project& project, bool mainFileOnDisk)
 {
     std::vector<std::string> files = project.cFiles;
-    const std::string target = targetName(project.target);
-    if (target.empty() || project.targetDirectory.empty())
+    if (!mainFileOnDisk || targetName(project.target).empty())
         return files;
-    const std::string mainFile = target + ".c";
+    const std::string mainFile = mainCFile(project);
     const bool listed = std::any_of(
         files.begin(), files.end(), [&](const std::string& entry) { return cSourceFile(entry) == mainFile; });
-    const QDir targetDirectory(QString::fromStdString(project.targetDirectory));
-    if (!listed && QFileInfo(targetDirectory.filePath(QString::fromStdString(mainFile))).isFile())
+    if (!listed)
         files.insert(files.begin(), mainFile);
     return files;
 }
 
 } // namespace
 
-MakefileSettings makefileSettings(const Project& project, const ProcessorDescription& processor)
+MakefileSettings makefileSettings(const Project& project, const FusePicker& processor, bool mainFileOnDisk)
 {
     MakefileSettings settings;
-    settings.microName = processor.microName;
+    settings.microName = processor.microName();
     settings.format = selected(FormatChoices, project.format);
     settings.target = targetName(project.target);
     settings.cStandard = selected(CStandardChoices, project.cStandard);
     settings.optimize = selected(OptimizeChoices, project.optimize);
-    settings.cpuFrequency = cpuFrequency(project.cpuFrequency, selectedClock(processor.options, project.fuses));
+    settings.cpuFrequency = cpuFrequency(project.cpuFrequency, processor.clock());
     settings.includeDirs = project.includeDirs.value_or(std::vector<std::string>{});
-    settings.cFiles = compiledCFiles(project);
+    settings.cFiles = compiledCFiles(project, mainFileOnDisk);
     settings.asmFiles = project.asmFiles;
-    settings.programmer = programmerOf(project);
-    settings.port = portOf(project);
-    settings.baud = project.baud;
-    settings.bitClock = project.bitClock;
-    settings.disableAutoVerify = project.disableAutoVerify;
-    settings.writeFlash = project.writeFlash;
-    settings.writeEeprom = project.writeEeprom;
-    settings.increaseVerbosity = project.increaseVerbosity;
-    settings.runAfterProgramming = project.runAfterProgramming;
-    settings.enableCycleCounter = project.enableCycleCounter;
-    settings.fuses = project.fuses;
-    settings.writeFuses = project.writeFuses;
+    settings.avrdude = project.avrdude;
     return settings;
+}
+
+bool mainCFileExists(const Project& project)
+{
+    if (targetName(project.target).empty() || project.targetDirectory.empty())
+        return false;
+    const QDir targetDirectory(QString::fromStdString(project.targetDirectory));
+    return QFileInfo(targetDirectory.filePath(QString::fromStdString(mainCFile(project)))).isFile();
 }
 
 } // namespace kestrane

@@ -40,14 +40,10 @@ void FusePicker::setBytes(const FuseBytes& bytes)
     rebuild();
 }
 
-std::optional<std::uint32_t> FusePicker::clock() const
-{
-    return selectedClock(description_.options, bytes_);
-}
-
 void FusePicker::rebuild()
 {
     list_ = buildFuseList(description_.options, bytes_);
+    clock_ = selectedClock(description_.options, bytes_);
 }
 
 } // namespace kestrane

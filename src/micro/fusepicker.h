@@ -35,7 +35,7 @@ public:
 
     const FuseBytes& bytes() const { return bytes_; }
     // The clock in Hz the bytes select (micro/clock.h); nullopt when the description doesn't fix one.
-    std::optional<std::uint32_t> clock() const;
+    const std::optional<std::uint32_t>& clock() const { return clock_; }
     const std::vector<std::string>& lines() const { return list_.lines; }
     // For every line, the number of the option it belongs to.
     const std::vector<int>& lineMap() const { return list_.lineMap; }
@@ -46,7 +46,9 @@ private:
     // Until the first load: no name, no version, no options, all bytes 0.
     ProcessorDescription description_{.version = {}, .microName = {}, .options = {}, .factory = {}};
     FuseBytes bytes_{};
+    // Worked out with the list whenever the bytes or the options change.
     FuseList list_;
+    std::optional<std::uint32_t> clock_;
 };
 
 } // namespace kestrane

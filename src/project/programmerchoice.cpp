@@ -2,39 +2,31 @@
 
 #include "project/choices.h"
 #include "project/programmers.h"
-#include "project/project.h"
 
 #include <algorithm>
 
 namespace kestrane {
 
-std::string programmerOf(const Project& project)
+std::string programmerAt(int position)
 {
-    if (!project.programmerName.empty())
-        return project.programmerName;
-    const int position = appliedPosition(project.programmer, static_cast<int>(Programmers.size()));
-    return position < 0 ? std::string() : std::string(Programmers[static_cast<std::size_t>(position)].id);
+    const int applied = appliedPosition(position, static_cast<int>(Programmers.size()));
+    return applied < 0 ? std::string() : std::string(Programmers[static_cast<std::size_t>(applied)].id);
 }
 
-std::string portOf(const Project& project)
+std::string portAt(int position)
 {
-    if (!project.portName.empty())
-        return project.portName;
-    const int position = appliedPosition(project.port, static_cast<int>(PortChoices.size()));
-    return std::string(choiceAt(PortChoices, position));
+    return std::string(choiceAt(PortChoices, appliedPosition(position, static_cast<int>(PortChoices.size()))));
 }
 
-void setProgrammer(Project& project, const std::string& id)
+int storedProgrammerPosition(const std::string& id)
 {
-    project.programmerName = id;
-    project.programmer = programmerPosition(id);
+    return programmerPosition(id);
 }
 
-void setPort(Project& project, const std::string& port)
+int storedPortPosition(const std::string& port)
 {
-    project.portName = port;
     const auto fixed = std::find(PortChoices.begin(), PortChoices.end(), port);
-    project.port = fixed == PortChoices.end() ? -1 : static_cast<int>(fixed - PortChoices.begin());
+    return fixed == PortChoices.end() ? -1 : static_cast<int>(fixed - PortChoices.begin());
 }
 
 } // namespace kestrane

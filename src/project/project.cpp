@@ -2,48 +2,16 @@
 
 #include "ini/inifile.h"
 #include "project/appfiles.h"
+#include "project/programmerchoice.h"
 
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace kestrane {
 
 namespace {
-
-// Where the value of a project key lives in a Project, by the kind of value the key holds.
-// A file without the key reads as what a new Project holds there.
-struct Number {
-    int Project::*member; // a decimal, e.g. a list position
-};
-struct Text {
-    std::string Project::*member;
-};
-struct Flag {
-    bool Project::*member; // "1" or "0"
-};
-struct WriteTick {
-    FuseByteIndex byte; // Project::writeFuses[byte], as a Flag
-};
-struct FuseValue {
-    FuseByteIndex byte; // Project::fuses[byte]: a Number's low eight bits
-};
-struct List {
-    std::vector<std::string> Project::*member; // keys "<key>0" to "<key>255", empty ones skipped
-};
-// A List that a file may lack altogether: with none of its keys it reads as nullopt. An empty
-// list is written as one empty key, so that it reads back as empty rather than as lacking.
-struct OptionalList {
-    std::optional<std::vector<std::string>> Project::*member;
-};
-
-// One key of the project file.
-struct ProjectKey {
-    std::string_view section;
-    std::string_view key; // for a List the prefix, e.g. "CCode " for "CCode 0"
-    std::variant<Number, Text, Flag, WriteTick, FuseValue, List, OptionalList> field;
-};
 
 constexpr std::string_view SettingsSection = "Settings";
 constexpr std::string_view ProgSection = "Prog";
@@ -53,41 +21,31 @@ constexpr std::string_view SpareFuseKey = "4";
 // The list keys a reader looks at, and so the ones a writer clears before it writes a list.
 constexpr int ListKeyCount = 256;
 
-// The project file format: reading and writing go through this table row by row, and a new file
-// holds the keys in its order. Its names never change.
-constexpr ProjectKey ProjectKeys[] = {
-    {SettingsSection, "MicroBox", Number{&Project::microBox}},
-    {SettingsSection, "MicroName", Text{&Project::microName}},
-    {SettingsSection, "Format", Number{&Project::format}},
-    {SettingsSection, "Optimize", Number{&Project::optimize}},
-    {SettingsSection, "CStd", Number{&Project::cStandard}},
-    {SettingsSection, "Programmer", Number{&Project::programmer}},
-    {SettingsSection, "ProgrammerName", Text{&Project::programmerName}},
-    {SettingsSection, "Port", Number{&Project::port}},
-    {SettingsSection, "PortName", Text{&Project::portName}},
-    {SettingsSection, "Target", Text{&Project::target}},
-    {SettingsSection, "TargDir", Text{&Project::targetDirectory}},
-    {SettingsSection, "F_CPU", Text{&Project::cpuFrequency}},
-    {SettingsSection, "CCode ", List{&Project::cFiles}},
-    {SettingsSection, "ACode ", List{&Project::asmFiles}},
-    {SettingsSection, "IncDir ", OptionalList{&Project::includeDirs}},
-    {ProgSection, "Prog_Flash", Flag{&Project::writeFlash}},
-    {ProgSection, "Prog_EEProm", Flag{&Project::writeEeprom}},
-    {ProgSection, "Run_After_Prog", Flag{&Project::runAfterProgramming}},
-    {ProgSection, "Enable_Cycle_Counter", Flag{&Project::enableCycleCounter}},
-    {ProgSection, "Disable_Auto_Verify", Flag{&Project::disableAutoVerify}},
-    {ProgSection, "Increace_Verbosity", Flag{&Project::increaseVerbosity}},
-    {ProgSection, "Baud", Text{&Project::baud}},
-    {ProgSection, "BitClock", Text{&Project::bitClock}},
-    {FusesSection, fuseByte(FuseLow).writeKey, WriteTick{FuseLow}},
-    {FusesSection, fuseByte(FuseHigh).writeKey, WriteTick{FuseHigh}},
-    {FusesSection, fuseByte(FuseExt).writeKey, WriteTick{FuseExt}},
-    {FusesSection, fuseByte(FuseBoot).writeKey, WriteTick{FuseBoot}},
-    {FusesSection, fuseByte(FuseHigh).projectKey, FuseValue{FuseHigh}},
-    {FusesSection, fuseByte(FuseLow).projectKey, FuseValue{FuseLow}},
-    {FusesSection, fuseByte(FuseBoot).projectKey, FuseValue{FuseBoot}},
-    {FusesSection, fuseByte(FuseExt).projectKey, FuseValue{FuseExt}},
-    {FusesSection, SpareFuseKey, FuseValue{FuseSpare}},
+// Where a key lives in a file.
+struct Key {
+    std::string_view section;
+    std::string_view name; // for a list the prefix, e.g. "CCode " for "CCode 0"
+};
+
+// Where a value lives in a Project: a member of its own, or of its avrdude settings.
+template <class T>
+class Place {
+public:
+    constexpr Place(T Project::*member)
+        : member_(member)
+    {
+    }
+    constexpr Place(T AvrdudeSettings::*member)
+        : avrdudeMember_(member)
+    {
+    }
+
+    T& in(Project& p) const { return member_ ? p.*member_ : p.avrdude.*avrdudeMember_; }
+    const T& in(const Project& p) const { return member_ ? p.*member_ : p.avrdude.*avrdudeMember_; }
+
+private:
+    T Project::*member_ = nullptr;
+    T AvrdudeSettings::*avrdudeMember_ = nullptr;
 };
 
 std::string listKey(std::string_view prefix, int i)
@@ -95,94 +53,173 @@ std::string listKey(std::string_view prefix, int i)
     return std::string(prefix) + std::to_string(i);
 }
 
-std::vector<std::string> readList(const IniFile& ini, std::string_view section, std::string_view prefix)
+std::vector<std::string> readList(const IniFile& ini, Key key)
 {
     std::vector<std::string> entries;
     for (int i = 0; i < ListKeyCount; ++i) {
-        std::string value = ini.readString(section, listKey(prefix, i), "");
+        std::string value = ini.readString(key.section, listKey(key.name, i), "");
         if (!value.empty())
             entries.push_back(std::move(value));
     }
     return entries;
 }
 
-bool hasListKey(const IniFile& ini, std::string_view section, std::string_view prefix)
-{
-    for (int i = 0; i < ListKeyCount; ++i)
-        if (ini.hasKey(section, listKey(prefix, i)))
-            return true;
-    return false;
-}
-
-void writeList(IniFile& ini, std::string_view section, std::string_view prefix, const std::vector<std::string>& entries)
+void writeList(IniFile& ini, Key key, const std::vector<std::string>& entries)
 {
     // Entries go over the keys in place, so that an unchanged entry keeps its line; every further
     // key a reader would look at goes, so no entry of a longer list saved earlier comes back.
     for (std::size_t i = 0; i < entries.size(); ++i)
-        ini.writeString(section, listKey(prefix, static_cast<int>(i)), entries[i]);
+        ini.writeString(key.section, listKey(key.name, static_cast<int>(i)), entries[i]);
     for (int i = static_cast<int>(entries.size()); i < ListKeyCount; ++i)
-        ini.deleteKey(section, listKey(prefix, i));
+        ini.deleteKey(key.section, listKey(key.name, i));
 }
 
-void readKey(const IniFile& ini, const ProjectKey& row, Project& p)
-{
-    const std::string_view section = row.section;
-    const std::string_view key = row.key;
-    std::visit(
-        [&](const auto& where) {
-            using Kind = std::decay_t<decltype(where)>;
-            if constexpr (std::is_same_v<Kind, Number>) {
-                p.*where.member = ini.readInteger(section, key, p.*where.member);
-            } else if constexpr (std::is_same_v<Kind, Text>) {
-                p.*where.member = ini.readString(section, key, p.*where.member);
-            } else if constexpr (std::is_same_v<Kind, Flag>) {
-                p.*where.member = ini.readBool(section, key, p.*where.member);
-            } else if constexpr (std::is_same_v<Kind, WriteTick>) {
-                bool& tick = p.writeFuses[where.byte];
-                tick = ini.readBool(section, key, tick);
-            } else if constexpr (std::is_same_v<Kind, FuseValue>) {
-                std::uint8_t& value = p.fuses[where.byte];
-                value = lowEightBits(ini.readInteger(section, key, value));
-            } else if constexpr (std::is_same_v<Kind, List>) {
-                p.*where.member = readList(ini, section, key);
-            } else {
-                if (hasListKey(ini, section, key))
-                    p.*where.member = readList(ini, section, key);
-                else
-                    p.*where.member = std::nullopt;
-            }
-        },
-        row.field);
-}
+// The kinds of value a key holds, each read and written in one place. A file without the key
+// reads as what a new Project holds there.
+struct Number { // a decimal, e.g. a list position
+    Place<int> place;
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        place.in(p) = ini.readInteger(key.section, key.name, place.in(p));
+    }
+    void write(IniFile& ini, Key key, const Project& p) const { ini.writeInteger(key.section, key.name, place.in(p)); }
+};
 
-void writeKey(IniFile& ini, const ProjectKey& row, const Project& p)
-{
-    const std::string_view section = row.section;
-    const std::string_view key = row.key;
-    std::visit(
-        [&](const auto& where) {
-            using Kind = std::decay_t<decltype(where)>;
-            if constexpr (std::is_same_v<Kind, Number>) {
-                ini.writeInteger(section, key, p.*where.member);
-            } else if constexpr (std::is_same_v<Kind, Text>) {
-                ini.writeString(section, key, p.*where.member);
-            } else if constexpr (std::is_same_v<Kind, Flag>) {
-                ini.writeBool(section, key, p.*where.member);
-            } else if constexpr (std::is_same_v<Kind, WriteTick>) {
-                ini.writeBool(section, key, p.writeFuses[where.byte]);
-            } else if constexpr (std::is_same_v<Kind, FuseValue>) {
-                ini.writeInteger(section, key, p.fuses[where.byte]);
-            } else if constexpr (std::is_same_v<Kind, List>) {
-                writeList(ini, section, key, p.*where.member);
-            } else {
-                const std::optional<std::vector<std::string>>& entries = p.*where.member;
-                writeList(ini, section, key, entries.value_or(std::vector<std::string>{}));
-                if (entries && entries->empty())
-                    ini.writeString(section, listKey(key, 0), "");
+struct Text {
+    Place<std::string> place;
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        place.in(p) = ini.readString(key.section, key.name, place.in(p));
+    }
+    void write(IniFile& ini, Key key, const Project& p) const { ini.writeString(key.section, key.name, place.in(p)); }
+};
+
+struct Flag { // "1" or "0"
+    Place<bool> place;
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        place.in(p) = ini.readBool(key.section, key.name, place.in(p));
+    }
+    void write(IniFile& ini, Key key, const Project& p) const { ini.writeBool(key.section, key.name, place.in(p)); }
+};
+
+struct WriteTick { // AvrdudeSettings::writeFuses[byte], as a Flag
+    FuseByteIndex byte;
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        bool& tick = p.avrdude.writeFuses[byte];
+        tick = ini.readBool(key.section, key.name, tick);
+    }
+    void write(IniFile& ini, Key key, const Project& p) const
+    {
+        ini.writeBool(key.section, key.name, p.avrdude.writeFuses[byte]);
+    }
+};
+
+struct FuseValue { // AvrdudeSettings::fuses[byte]: a Number's low eight bits
+    FuseByteIndex byte;
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        std::uint8_t& value = p.avrdude.fuses[byte];
+        value = lowEightBits(ini.readInteger(key.section, key.name, value));
+    }
+    void write(IniFile& ini, Key key, const Project& p) const
+    {
+        ini.writeInteger(key.section, key.name, p.avrdude.fuses[byte]);
+    }
+};
+
+// Stored twice (project/programmerchoice.h): the position under the row's key, for old readers,
+// and the name under nameKey, which wins when it is there.
+struct ByNameAndPosition {
+    Place<std::string> place;
+    std::string_view nameKey;
+    std::string (*at)(int position);
+    int (*positionOf)(const std::string& name);
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        std::string& name = place.in(p);
+        name = at(ini.readInteger(key.section, key.name, positionOf(name)));
+        if (std::string stored = ini.readString(key.section, nameKey, ""); !stored.empty())
+            name = std::move(stored);
+    }
+    void write(IniFile& ini, Key key, const Project& p) const
+    {
+        ini.writeInteger(key.section, key.name, positionOf(place.in(p)));
+        ini.writeString(key.section, nameKey, place.in(p));
+    }
+};
+
+struct List { // keys "<key>0" to "<key>255", empty ones skipped
+    Place<std::vector<std::string>> place;
+    void read(const IniFile& ini, Key key, Project& p) const { place.in(p) = readList(ini, key); }
+    void write(IniFile& ini, Key key, const Project& p) const { writeList(ini, key, place.in(p)); }
+};
+
+// A List that a file may lack altogether: with none of its keys it reads as nullopt. An empty
+// list is written as one empty key, so that it reads back as empty rather than as lacking.
+struct OptionalList {
+    std::optional<std::vector<std::string>> Project::*member;
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        for (int i = 0; i < ListKeyCount; ++i) {
+            if (ini.hasKey(key.section, listKey(key.name, i))) {
+                p.*member = readList(ini, key);
+                return;
             }
-        },
-        row.field);
-}
+        }
+        p.*member = std::nullopt;
+    }
+    void write(IniFile& ini, Key key, const Project& p) const
+    {
+        const std::optional<std::vector<std::string>>& entries = p.*member;
+        writeList(ini, key, entries.value_or(std::vector<std::string>{}));
+        if (entries && entries->empty())
+            ini.writeString(key.section, listKey(key.name, 0), "");
+    }
+};
+
+// One key of the project file (two for a value stored by name and by position).
+struct ProjectKey {
+    Key key;
+    std::variant<Number, Text, Flag, WriteTick, FuseValue, ByNameAndPosition, List, OptionalList> field;
+};
+
+// The project file format: reading and writing go through this table row by row, and a new file
+// holds the keys in its order. Its names never change.
+constexpr ProjectKey ProjectKeys[] = {
+    {{SettingsSection, "MicroBox"}, Number{&Project::microBox}},
+    {{SettingsSection, "MicroName"}, Text{&Project::microName}},
+    {{SettingsSection, "Format"}, Number{&Project::format}},
+    {{SettingsSection, "Optimize"}, Number{&Project::optimize}},
+    {{SettingsSection, "CStd"}, Number{&Project::cStandard}},
+    {{SettingsSection, "Programmer"},
+     ByNameAndPosition{&AvrdudeSettings::programmer, "ProgrammerName", programmerAt, storedProgrammerPosition}},
+    {{SettingsSection, "Port"}, ByNameAndPosition{&AvrdudeSettings::port, "PortName", portAt, storedPortPosition}},
+    {{SettingsSection, "Target"}, Text{&Project::target}},
+    {{SettingsSection, "TargDir"}, Text{&Project::targetDirectory}},
+    {{SettingsSection, "F_CPU"}, Text{&Project::cpuFrequency}},
+    {{SettingsSection, "CCode "}, List{&Project::cFiles}},
+    {{SettingsSection, "ACode "}, List{&Project::asmFiles}},
+    {{SettingsSection, "IncDir "}, OptionalList{&Project::includeDirs}},
+    {{ProgSection, "Prog_Flash"}, Flag{&AvrdudeSettings::writeFlash}},
+    {{ProgSection, "Prog_EEProm"}, Flag{&AvrdudeSettings::writeEeprom}},
+    {{ProgSection, "Run_After_Prog"}, Flag{&AvrdudeSettings::runAfterProgramming}},
+    {{ProgSection, "Enable_Cycle_Counter"}, Flag{&AvrdudeSettings::enableCycleCounter}},
+    {{ProgSection, "Disable_Auto_Verify"}, Flag{&AvrdudeSettings::disableAutoVerify}},
+    {{ProgSection, "Increace_Verbosity"}, Flag{&AvrdudeSettings::increaseVerbosity}},
+    {{ProgSection, "Baud"}, Text{&AvrdudeSettings::baud}},
+    {{ProgSection, "BitClock"}, Text{&AvrdudeSettings::bitClock}},
+    {{FusesSection, fuseByte(FuseLow).writeKey}, WriteTick{FuseLow}},
+    {{FusesSection, fuseByte(FuseHigh).writeKey}, WriteTick{FuseHigh}},
+    {{FusesSection, fuseByte(FuseExt).writeKey}, WriteTick{FuseExt}},
+    {{FusesSection, fuseByte(FuseBoot).writeKey}, WriteTick{FuseBoot}},
+    {{FusesSection, fuseByte(FuseHigh).projectKey}, FuseValue{FuseHigh}},
+    {{FusesSection, fuseByte(FuseLow).projectKey}, FuseValue{FuseLow}},
+    {{FusesSection, fuseByte(FuseBoot).projectKey}, FuseValue{FuseBoot}},
+    {{FusesSection, fuseByte(FuseExt).projectKey}, FuseValue{FuseExt}},
+    {{FusesSection, SpareFuseKey}, FuseValue{FuseSpare}},
+};
 
 } // namespace
 
@@ -195,11 +232,19 @@ std::string defaultTargetDirectory()
 #endif
 }
 
+AvrdudeSettings defaultAvrdudeSettings()
+{
+    AvrdudeSettings avrdude;
+    avrdude.programmer = programmerAt(0);
+    avrdude.port = portAt(0);
+    return avrdude;
+}
+
 Project readProject(const IniFile& ini)
 {
     Project project;
     for (const ProjectKey& row : ProjectKeys)
-        readKey(ini, row, project);
+        std::visit([&](const auto& field) { field.read(ini, row.key, project); }, row.field);
     return project;
 }
 
@@ -211,7 +256,7 @@ Project loadProjectFile(const std::string& path)
 void writeProject(IniFile& ini, const Project& project)
 {
     for (const ProjectKey& row : ProjectKeys)
-        writeKey(ini, row, project);
+        std::visit([&](const auto& field) { field.write(ini, row.key, project); }, row.field);
 }
 
 void saveProjectFile(const std::string& path, const Project& project)

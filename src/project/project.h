@@ -1,6 +1,6 @@
 #pragma once
 
-#include "micro/fusebytes.h"
+#include "project/avrdudesettings.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +12,8 @@ class IniFile;
 
 // The root of the file system: the directory a project names when it names none.
 std::string defaultTargetDirectory();
+// What a project names when it names no programmer and no port: the first entries of their lists.
+AvrdudeSettings defaultAvrdudeSettings();
 
 // What a project file (".Prj", also "Settings.ini") holds. Positions count from 0; -1 means
 // nothing selected. A new Project holds what a file that lacks every key reads as.
@@ -23,10 +25,6 @@ struct Project {
     int format = 0;
     int optimize = 0;
     int cStandard = 0;
-    int programmer = 0;         // position in Programmers; see project/programmerchoice.h
-    std::string programmerName; // avrdude's id; when not empty it wins over the position
-    int port = 0;               // position in PortChoices
-    std::string portName;       // the port as avrdude takes it; when not empty it wins over the position
     std::string target;
     std::string targetDirectory = defaultTargetDirectory();
     // F_CPU in Hz as the user typed it; empty: the clock the fuses select (makefile/cpufrequency.h).
@@ -36,16 +34,8 @@ struct Project {
     // The include directories; nullopt when the file stores none (older files), which leaves the
     // window's list as it is.
     std::optional<std::vector<std::string>> includeDirs;
-    bool writeFlash = false;
-    bool writeEeprom = false;
-    bool runAfterProgramming = false;
-    bool enableCycleCounter = false;
-    bool disableAutoVerify = false;
-    bool increaseVerbosity = false;
-    std::string baud;            // avrdude -b: digits; empty for avrdude's default
-    std::string bitClock;        // avrdude -B: e.g. "10", "1.5" or "125kHz"; empty for the default
-    FuseWriteFlags writeFuses{}; // indexed by FuseByteIndex
-    FuseBytes fuses{255, 255, 255, 255, 255};
+    // The programmer and the port are stored by name and by position (project/programmerchoice.h).
+    AvrdudeSettings avrdude = defaultAvrdudeSettings();
 
     bool operator==(const Project&) const = default;
 };

@@ -82,14 +82,14 @@ protected:
         s.cFiles = {"blink", "leds"};
         s.asmFiles = {"start", "Table.S"};
         s.includeDirs = {"/home/ann/include"};
-        s.programmer = "stk500";
-        s.port = "com1";
-        s.disableAutoVerify = true;
-        s.writeFlash = true;
-        s.runAfterProgramming = true;
-        s.fuses = {217, 228, 63, 253, 0};
-        s.writeFuses[kestrane::FuseLow] = true;
-        s.writeFuses[kestrane::FuseBoot] = true;
+        s.avrdude.programmer = "stk500";
+        s.avrdude.port = "com1";
+        s.avrdude.disableAutoVerify = true;
+        s.avrdude.writeFlash = true;
+        s.avrdude.runAfterProgramming = true;
+        s.avrdude.fuses = {217, 228, 63, 253, 0};
+        s.avrdude.writeFuses[kestrane::FuseLow] = true;
+        s.avrdude.writeFuses[kestrane::FuseBoot] = true;
         return s;
     }
 

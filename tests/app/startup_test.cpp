@@ -262,7 +262,7 @@ TEST_F(StartUp, CloseAsksBeforeWritingOverSettingsThatWereNeverLoaded)
                 << ui.questions[0].toStdString();
             EXPECT_EQ(readFile(path("Settings.ini")) == before, !yes);
             if (yes) { // the fuse bytes the displays show
-                EXPECT_EQ(kestrane::loadProjectFile(path("Settings.ini").toStdString()).fuses,
+                EXPECT_EQ(kestrane::loadProjectFile(path("Settings.ini").toStdString()).avrdude.fuses,
                           (kestrane::FuseBytes{255, 255, 255, 255, 255}));
             }
             EXPECT_EQ(ui.errors.size(), 1);

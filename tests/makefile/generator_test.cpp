@@ -47,9 +47,9 @@ Lines linesFrom(const Lines& lines, std::string_view key, std::size_t count)
 MakefileSettings programmerSettings()
 {
     MakefileSettings s;
-    s.programmer = "stk500";
-    s.port = "com1";
-    s.fuses = {217, 228, 63, 255, 255};
+    s.avrdude.programmer = "stk500";
+    s.avrdude.port = "com1";
+    s.avrdude.fuses = {217, 228, 63, 255, 255};
     return s;
 }
 
@@ -243,31 +243,31 @@ TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
 {
     const std::vector<Switch> switches{
         {"Disable Auto Verify",
-         [](MakefileSettings& s) -> bool& { return s.disableAutoVerify; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.disableAutoVerify; },
          "AVRDUDE_FLAGS += -V"},
         {"Write Flash",
-         [](MakefileSettings& s) -> bool& { return s.writeFlash; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.writeFlash; },
          "AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"},
         {"Write EEPROM",
-         [](MakefileSettings& s) -> bool& { return s.writeEeprom; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.writeEeprom; },
          "AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep"},
         {"Increase Verbosity",
-         [](MakefileSettings& s) -> bool& { return s.increaseVerbosity; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.increaseVerbosity; },
          "AVRDUDE_FLAGS += -v -v"},
         {"Run after programming",
-         [](MakefileSettings& s) -> bool& { return s.runAfterProgramming; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.runAfterProgramming; },
          "AVRDUDE_FLAGS += -E noreset"},
         {"Write low fuse",
-         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseLow]; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.writeFuses[kestrane::FuseLow]; },
          "AVRDUDE_FLAGS += -U lfuse:w:228:m"},
         {"Write high fuse",
-         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseHigh]; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.writeFuses[kestrane::FuseHigh]; },
          "AVRDUDE_FLAGS += -U hfuse:w:217:m"},
         {"Write extended fuse",
-         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseExt]; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.writeFuses[kestrane::FuseExt]; },
          "AVRDUDE_FLAGS += -U efuse:w:255:m"},
         {"Write lock byte",
-         [](MakefileSettings& s) -> bool& { return s.writeFuses[kestrane::FuseBoot]; },
+         [](MakefileSettings& s) -> bool& { return s.avrdude.writeFuses[kestrane::FuseBoot]; },
          "AVRDUDE_WRITE_LOCK += -U lock:w:63:m"},
     };
     EXPECT_EQ(blockOf(generateMakefile(programmerSettings())), blockAllOff());
@@ -292,7 +292,7 @@ TEST(MakefileGenerator, EachSwitchActivatesItsOwnAvrdudeLine)
 TEST(MakefileGenerator, TheCycleCounterStaysAComment)
 {
     MakefileSettings s = programmerSettings();
-    s.enableCycleCounter = true;
+    s.avrdude.enableCycleCounter = true;
     EXPECT_EQ(blockOf(generateMakefile(s)), blockAllOff());
 }
 
@@ -324,8 +324,8 @@ TEST(MakefileGenerator, BaudRateAndBitClockGoNextToTheOtherSwitches)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.baud) + "/" + c.bitClock);
         MakefileSettings s = programmerSettings();
-        s.baud = c.baud;
-        s.bitClock = c.bitClock;
+        s.avrdude.baud = c.baud;
+        s.avrdude.bitClock = c.bitClock;
         Lines expected = blockAllOff();
         expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), c.added.begin(), c.added.end());
         EXPECT_EQ(blockOf(generateMakefile(s), expected.size()), expected);
@@ -369,8 +369,8 @@ TEST(MakefileGenerator, RefusesBaudRatesAndBitClocksAvrdudeWouldNotTake)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.baud) + "/" + c.bitClock);
         MakefileSettings s = programmerSettings();
-        s.baud = c.baud;
-        s.bitClock = c.bitClock;
+        s.avrdude.baud = c.baud;
+        s.avrdude.bitClock = c.bitClock;
         if (*c.field == '\0') {
             EXPECT_NO_THROW(generateMakefile(s));
             continue;
@@ -393,8 +393,8 @@ TEST(MakefileGenerator, BootloaderProgrammersWriteNoFuses)
     for (const char* programmer : {"arduino", "avr109", "butterfly", "wiring", "urclock"}) {
         SCOPED_TRACE(programmer);
         MakefileSettings s = programmerSettings();
-        s.programmer = programmer;
-        s.writeFuses = {true, true, true, true};
+        s.avrdude.programmer = programmer;
+        s.avrdude.writeFuses = {true, true, true, true};
         Lines expected = avrdudeBlock({programmer, "com1", 228, 217, 255, 63});
         const std::size_t note = blockLineOf("# Write the Low fuse");
         expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(note),
@@ -408,8 +408,8 @@ TEST(MakefileGenerator, BootloaderProgrammersWriteNoFuses)
     // An ISP programmer, or a name the list lacks, writes what the boxes say.
     for (const char* programmer : {"usbasp", "my-own-bootloader"}) {
         MakefileSettings s = programmerSettings();
-        s.programmer = programmer;
-        s.writeFuses[kestrane::FuseLow] = true;
+        s.avrdude.programmer = programmer;
+        s.avrdude.writeFuses[kestrane::FuseLow] = true;
         EXPECT_NO_THROW(lineOf(generateMakefile(s), "AVRDUDE_FLAGS += -U lfuse:w:228:m")) << programmer;
     }
 }
@@ -456,12 +456,12 @@ TEST(MakefileGenerator, EverySettingGivesTheExpectedFile)
     s.includeDirs = {"include", "/opt/avr lib"};
     s.cFiles = {"blink", "uart.c"};
     s.asmFiles = {"isr", "Vectors.S"};
-    s.disableAutoVerify = s.writeFlash = s.writeEeprom = s.increaseVerbosity = true;
-    s.runAfterProgramming = s.enableCycleCounter = true;
-    s.baud = "19200";
-    s.bitClock = "125kHz";
-    s.fuses = {0xD9, 0xE2, 0x3C, 0xFD, 0};
-    s.writeFuses = {true, true, true, true};
+    s.avrdude.disableAutoVerify = s.avrdude.writeFlash = s.avrdude.writeEeprom = s.avrdude.increaseVerbosity = true;
+    s.avrdude.runAfterProgramming = s.avrdude.enableCycleCounter = true;
+    s.avrdude.baud = "19200";
+    s.avrdude.bitClock = "125kHz";
+    s.avrdude.fuses = {0xD9, 0xE2, 0x3C, 0xFD, 0};
+    s.avrdude.writeFuses = {true, true, true, true};
 
     QByteArray text;
     for (const std::string& line : generateMakefile(s))

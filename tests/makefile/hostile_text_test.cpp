@@ -37,8 +37,8 @@ const Field Fields[] = {
          s.includeDirs = {"include", v};
      }},
     {"The processor name (MCU)", [](MakefileSettings& s, const std::string& v) { s.microName = v; }},
-    {"Programmer", [](MakefileSettings& s, const std::string& v) { s.programmer = v; }},
-    {"Port", [](MakefileSettings& s, const std::string& v) { s.port = v; }},
+    {"Programmer", [](MakefileSettings& s, const std::string& v) { s.avrdude.programmer = v; }},
+    {"Port", [](MakefileSettings& s, const std::string& v) { s.avrdude.port = v; }},
 };
 constexpr int CFileField = 1;
 constexpr int AsmFileField = 2;
@@ -88,8 +88,8 @@ MakefileSettings buildableSettings()
     s.optimize = "s";
     s.cFiles = {"main"};
     s.includeDirs = {"include"};
-    s.programmer = "stk500";
-    s.port = "com1";
+    s.avrdude.programmer = "stk500";
+    s.avrdude.port = "com1";
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
 #include "micro/description.h"
+#include "micro/fusepicker.h"
 #include "project/project.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +47,24 @@ const ProcessorDescription ClockedProcessor = kestrane::readDescription(
 Project baseProject()
 {
     Project p;
-    p.fuses = {217, 98, 60, 253, 255};
+    p.avrdude.fuses = {217, 98, 60, 253, 255};
     return p;
+}
+
+// The settings as the window and kestrane-cli make them: the processor loaded with the project's
+// bytes, and the disk asked about the main C file.
+kestrane::MakefileSettings settingsOf(const Project& project,
+                                      const ProcessorDescription& processor = processorNamed("atmega8"))
+{
+    kestrane::FusePicker picker;
+    picker.load(processor);
+    picker.setBytes(project.avrdude.fuses);
+    return kestrane::makefileSettings(project, picker, kestrane::mainCFileExists(project));
 }
 
 Lines makefileOf(const Project& project, const ProcessorDescription& processor = processorNamed("atmega8"))
 {
-    return kestrane::generateMakefile(kestrane::makefileSettings(project, processor));
+    return kestrane::generateMakefile(settingsOf(project, processor));
 }
 
 // The lines of changed that differ from base: line by line when both are as long, else the run
@@ -90,20 +102,17 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
         {"format, no entry selected", [](Project& p) { p.format = -1; }, {"FORMAT = "}},
         {"optimize", [](Project& p) { p.optimize = 3; }, {"OPT = 2"}},
         {"C standard", [](Project& p) { p.cStandard = 1; }, {"CSTANDARD = -std=c99"}},
-        {"programmer", [](Project& p) { p.programmer = 9; }, {"AVRDUDE_PROGRAMMER = sp12"}},
-        {"programmer appended", [](Project& p) { p.programmer = 12; }, {"AVRDUDE_PROGRAMMER = usbasp"}},
-        {"programmer name", [](Project& p) { p.programmerName = "usbtiny"; }, {"AVRDUDE_PROGRAMMER = usbtiny"}},
-        {"programmer name the list lacks",
-         [](Project& p) { p.programmerName = "avrftdi"; },
+        {"programmer", [](Project& p) { p.avrdude.programmer = "sp12"; }, {"AVRDUDE_PROGRAMMER = sp12"}},
+        {"programmer the list lacks",
+         [](Project& p) { p.avrdude.programmer = "avrftdi"; },
          {"AVRDUDE_PROGRAMMER = avrftdi"}},
-        {"port", [](Project& p) { p.port = 5; }, {"AVRDUDE_PORT = com2"}},
-        {"port appended", [](Project& p) { p.port = 8; }, {"AVRDUDE_PORT = usb"}},
-        {"port name", [](Project& p) { p.portName = "/dev/ttyACM0"; }, {"AVRDUDE_PORT = /dev/ttyACM0"}},
+        {"port", [](Project& p) { p.avrdude.port = "com2"; }, {"AVRDUDE_PORT = com2"}},
+        {"serial port", [](Project& p) { p.avrdude.port = "/dev/ttyACM0"; }, {"AVRDUDE_PORT = /dev/ttyACM0"}},
         {"baud rate",
-         [](Project& p) { p.baud = "57600"; },
+         [](Project& p) { p.avrdude.baud = "57600"; },
          {"# Speed of the serial line to the programmer or bootloader", "AVRDUDE_FLAGS += -b 57600", " "}},
         {"bit clock",
-         [](Project& p) { p.bitClock = "1.5"; },
+         [](Project& p) { p.avrdude.bitClock = "1.5"; },
          {"# ISP bit clock: slower for a chip that runs at 128 kHz or 1 MHz", "AVRDUDE_FLAGS += -B 1.5", " "}},
         {"target", [](Project& p) { p.target = "blink"; }, {"TARGET = blink"}},
         {"target typed with its C suffix", [](Project& p) { p.target = "blink.c"; }, {"TARGET = blink"}},
@@ -116,21 +125,29 @@ TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
          {R"(EXTRAINCDIRS =  "inc" "/opt/avr lib")"}},
         {"no include directories stored", [](Project& p) { p.includeDirs = std::nullopt; }, {}},
         {"F_CPU typed", [](Project& p) { p.cpuFrequency = "16000000"; }, {"F_CPU = 16000000"}},
-        {"write flash", [](Project& p) { p.writeFlash = true; }, {"AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"}},
-        {"write EEPROM", [](Project& p) { p.writeEeprom = true; }, {"AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep"}},
-        {"run after programming", [](Project& p) { p.runAfterProgramming = true; }, {"AVRDUDE_FLAGS += -E noreset"}},
-        {"cycle counter", [](Project& p) { p.enableCycleCounter = true; }, {}},
-        {"disable verify", [](Project& p) { p.disableAutoVerify = true; }, {"AVRDUDE_FLAGS += -V"}},
-        {"verbosity", [](Project& p) { p.increaseVerbosity = true; }, {"AVRDUDE_FLAGS += -v -v"}},
-        {"write low", [](Project& p) { p.writeFuses[FuseLow] = true; }, {"AVRDUDE_FLAGS += -U lfuse:w:98:m"}},
-        {"write high", [](Project& p) { p.writeFuses[FuseHigh] = true; }, {"AVRDUDE_FLAGS += -U hfuse:w:217:m"}},
-        {"write ext", [](Project& p) { p.writeFuses[FuseExt] = true; }, {"AVRDUDE_FLAGS += -U efuse:w:253:m"}},
-        {"write boot", [](Project& p) { p.writeFuses[FuseBoot] = true; }, {"AVRDUDE_WRITE_LOCK += -U lock:w:60:m"}},
-        {"low byte", [](Project& p) { p.fuses[FuseLow] = 1; }, {"#AVRDUDE_FLAGS += -U lfuse:w:1:m"}},
-        {"high byte", [](Project& p) { p.fuses[FuseHigh] = 2; }, {"#AVRDUDE_FLAGS += -U hfuse:w:2:m"}},
-        {"ext byte", [](Project& p) { p.fuses[FuseExt] = 3; }, {"#AVRDUDE_FLAGS += -U efuse:w:3:m"}},
-        {"boot byte", [](Project& p) { p.fuses[FuseBoot] = 4; }, {"#AVRDUDE_WRITE_LOCK += -U lock:w:4:m"}},
-        {"spare byte", [](Project& p) { p.fuses[FuseSpare] = 0; }, {}},
+        {"write flash", [](Project& p) { p.avrdude.writeFlash = true; }, {"AVRDUDE_FLAGS += -U flash:w:$(TARGET).hex"}},
+        {"write EEPROM",
+         [](Project& p) { p.avrdude.writeEeprom = true; },
+         {"AVRDUDE_FLAGS += -U eeprom:w:$(TARGET).eep"}},
+        {"run after programming",
+         [](Project& p) { p.avrdude.runAfterProgramming = true; },
+         {"AVRDUDE_FLAGS += -E noreset"}},
+        {"cycle counter", [](Project& p) { p.avrdude.enableCycleCounter = true; }, {}},
+        {"disable verify", [](Project& p) { p.avrdude.disableAutoVerify = true; }, {"AVRDUDE_FLAGS += -V"}},
+        {"verbosity", [](Project& p) { p.avrdude.increaseVerbosity = true; }, {"AVRDUDE_FLAGS += -v -v"}},
+        {"write low", [](Project& p) { p.avrdude.writeFuses[FuseLow] = true; }, {"AVRDUDE_FLAGS += -U lfuse:w:98:m"}},
+        {"write high",
+         [](Project& p) { p.avrdude.writeFuses[FuseHigh] = true; },
+         {"AVRDUDE_FLAGS += -U hfuse:w:217:m"}},
+        {"write ext", [](Project& p) { p.avrdude.writeFuses[FuseExt] = true; }, {"AVRDUDE_FLAGS += -U efuse:w:253:m"}},
+        {"write boot",
+         [](Project& p) { p.avrdude.writeFuses[FuseBoot] = true; },
+         {"AVRDUDE_WRITE_LOCK += -U lock:w:60:m"}},
+        {"low byte", [](Project& p) { p.avrdude.fuses[FuseLow] = 1; }, {"#AVRDUDE_FLAGS += -U lfuse:w:1:m"}},
+        {"high byte", [](Project& p) { p.avrdude.fuses[FuseHigh] = 2; }, {"#AVRDUDE_FLAGS += -U hfuse:w:2:m"}},
+        {"ext byte", [](Project& p) { p.avrdude.fuses[FuseExt] = 3; }, {"#AVRDUDE_FLAGS += -U efuse:w:3:m"}},
+        {"boot byte", [](Project& p) { p.avrdude.fuses[FuseBoot] = 4; }, {"#AVRDUDE_WRITE_LOCK += -U lock:w:4:m"}},
+        {"spare byte", [](Project& p) { p.avrdude.fuses[FuseSpare] = 0; }, {}},
         {"target directory", [](Project& p) { p.targetDirectory = "/home/ann/blink/"; }, {}},
         {"processor position", [](Project& p) { p.microBox = 5; }, {}},
         {"processor name", [](Project& p) { p.microName = "ATtiny85"; }, {}},
@@ -167,13 +184,12 @@ TEST(ProjectMakefile, CpuFrequencyFromTheFusesUnlessTyped)
     };
     for (const Case& c : cases) {
         Project project;
-        project.fuses[FuseLow] = c.low;
+        project.avrdude.fuses[FuseLow] = c.low;
         project.cpuFrequency = c.typed;
-        EXPECT_EQ(kestrane::makefileSettings(project, ClockedProcessor).cpuFrequency, c.expected)
-            << int(c.low) << " " << c.typed;
+        EXPECT_EQ(settingsOf(project, ClockedProcessor).cpuFrequency, c.expected) << int(c.low) << " " << c.typed;
     }
     Project project;
-    project.fuses[FuseLow] = 0x62;
+    project.avrdude.fuses[FuseLow] = 0x62;
     EXPECT_EQ(changedLines(makefileOf(Project{}, ClockedProcessor), makefileOf(project, ClockedProcessor)),
               (Lines{"F_CPU = 1000000", "#AVRDUDE_FLAGS += -U lfuse:w:98:m"}));
 }
@@ -194,7 +210,7 @@ TEST(ProjectMakefile, TypedCpuFrequencyThatIsNoNumberIsRefused)
         Project project;
         project.cpuFrequency = typed;
         try {
-            kestrane::makefileSettings(project, ClockedProcessor);
+            settingsOf(project, ClockedProcessor);
             ADD_FAILURE() << "accepted: " << typed;
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find("F_CPU \"" + std::string(typed) + "\""), std::string::npos)
@@ -205,7 +221,7 @@ TEST(ProjectMakefile, TypedCpuFrequencyThatIsNoNumberIsRefused)
          {std::pair{"1", 1u}, std::pair{"100000000", 100'000'000u}, std::pair{"0016000000", 16'000'000u}}) {
         Project project;
         project.cpuFrequency = typed;
-        EXPECT_EQ(kestrane::makefileSettings(project, ClockedProcessor).cpuFrequency, hz) << typed;
+        EXPECT_EQ(settingsOf(project, ClockedProcessor).cpuFrequency, hz) << typed;
     }
 }
 
@@ -262,16 +278,27 @@ TEST(ProjectMakefile, TheMainCFileIsCompiledWhenTheListLacksIt)
 // Positions are applied as the window's lists apply them.
 TEST(ProjectMakefile, StoredPositionsThatNameNoEntry)
 {
-    Project project = baseProject();
-    project.format = 3;
-    project.optimize = -7;
-    project.programmer = 33;
-    project.port = -1;
-    const kestrane::MakefileSettings settings = kestrane::makefileSettings(project, processorNamed("m"));
+    const Project project = kestrane::readProject(
+        kestrane::IniFile::fromText("[Settings]\nFormat=3\nOptimize=-7\nProgrammer=33\nPort=-1\n"));
+    const kestrane::MakefileSettings settings = settingsOf(project, processorNamed("m"));
     EXPECT_EQ(settings.format, "ihex");
     EXPECT_EQ(settings.optimize, "s");
-    EXPECT_EQ(settings.programmer, "alf");
-    EXPECT_EQ(settings.port, "");
+    EXPECT_EQ(settings.avrdude.programmer, "alf");
+    EXPECT_EQ(settings.avrdude.port, "");
+}
+
+// What the disk says about the main C file is asked once, before the settings are made.
+TEST(ProjectMakefile, OnlyTheCallerAsksTheDiskAboutTheMainFile)
+{
+    Project project;
+    project.target = "main";
+    project.targetDirectory = "/no/such/dir/";
+    project.cFiles = {"led"};
+    kestrane::FusePicker picker;
+    picker.load(processorNamed("m"));
+    EXPECT_FALSE(kestrane::mainCFileExists(project));
+    EXPECT_EQ(kestrane::makefileSettings(project, picker, true).cFiles, (Lines{"main.c", "led"}));
+    EXPECT_EQ(kestrane::makefileSettings(project, picker, false).cFiles, Lines{"led"});
 }
 
 } // namespace

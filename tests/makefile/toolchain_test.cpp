@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
+#include "micro/fusepicker.h"
 #include "makerun.h"
 #include "micro/description.h"
 #include "project/project.h"
@@ -90,14 +91,14 @@ protected:
         s.cFiles = {"main", "leds"};
         s.asmFiles = {"add", "Toggle.S"};
         s.includeDirs = {path(QStringLiteral("include")).toStdString()};
-        s.programmer = "stk500";
-        s.port = "com1";
-        s.writeFlash = true;
-        s.writeEeprom = true;
-        s.fuses = {217, 228, 63, 253, 255};
-        s.writeFuses[kestrane::FuseLow] = true;
-        s.writeFuses[kestrane::FuseHigh] = true;
-        s.writeFuses[kestrane::FuseBoot] = true;
+        s.avrdude.programmer = "stk500";
+        s.avrdude.port = "com1";
+        s.avrdude.writeFlash = true;
+        s.avrdude.writeEeprom = true;
+        s.avrdude.fuses = {217, 228, 63, 253, 255};
+        s.avrdude.writeFuses[kestrane::FuseLow] = true;
+        s.avrdude.writeFuses[kestrane::FuseHigh] = true;
+        s.avrdude.writeFuses[kestrane::FuseBoot] = true;
         return s;
     }
 
@@ -165,7 +166,9 @@ TEST_F(RealToolChain, TargetTypedWithItsSuffixBuildsTheMainCFile)
     blink.cFiles = {"leds"};
     blink.asmFiles = {"add", "Toggle.S"};
     blink.includeDirs = std::vector<std::string>{path(QStringLiteral("include")).toStdString()};
-    save(kestrane::makefileSettings(blink, kestrane::ProcessorDescription{}));
+    kestrane::FusePicker processor;
+    processor.load(kestrane::ProcessorDescription{});
+    save(kestrane::makefileSettings(blink, processor, kestrane::mainCFileExists(blink)));
 
     const MakeRun build = make(project.path(), {QStringLiteral("all")});
     ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
@@ -177,7 +180,7 @@ TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)
     MakefileSettings s = settings();
     for (bool disableVerify : {false, true}) {
         SCOPED_TRACE(disableVerify ? "verify disabled" : "verify on");
-        s.disableAutoVerify = disableVerify;
+        s.avrdude.disableAutoVerify = disableVerify;
         save(s);
         const MakeRun dryRun = make(project.path(), {QStringLiteral("-n"), QStringLiteral("program")});
         ASSERT_EQ(dryRun.exitCode, 0) << dryRun.output.toStdString();
@@ -205,8 +208,8 @@ TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)
 TEST_F(RealToolChain, ProgramWithoutAPortLeavesOutThePortSwitch)
 {
     MakefileSettings s = settings();
-    s.port = "";
-    s.programmer = "usbasp";
+    s.avrdude.port = "";
+    s.avrdude.programmer = "usbasp";
     save(s);
     const MakeRun dryRun = make(project.path(), {QStringLiteral("-n"), QStringLiteral("program")});
     ASSERT_EQ(dryRun.exitCode, 0) << dryRun.output.toStdString();

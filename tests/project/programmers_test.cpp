@@ -1,6 +1,5 @@
 // The programmer list, and a project's programmer and port by name and by position.
 #include "ini/inifile.h"
-#include "project/programmerchoice.h"
 #include "project/programmers.h"
 #include "project/project.h"
 
@@ -83,19 +82,21 @@ TEST(ProgrammerChoice, ANameWinsOverThePosition)
     const StoredCase cases[] = {
         {"", "alf", "lpt1"},                           // a file without the keys
         {"Programmer=11\nPort=4\n", "stk500", "com1"}, // written before the names
+        {"Programmer=9\nPort=5\n", "sp12", "com2"},
         {"Programmer=12\nPort=8\n", "usbasp", "usb"},
         {"Programmer=33\nPort=9\n", "alf", "lpt1"}, // no such entry: the first, as a list applies it
         {"Programmer=-1\nPort=-1\n", "", ""},
         {"Programmer=11\nProgrammerName=arduino\nPort=4\nPortName=/dev/ttyACM0\n", "arduino", "/dev/ttyACM0"},
         {"Programmer=-1\nProgrammerName=avrftdi\nPort=-1\nPortName=usb:0001\n", "avrftdi", "usb:0001"},
         {"Programmer=11\nProgrammerName=\nPort=4\nPortName=\n", "stk500", "com1"},
+        {"ProgrammerName=usbtiny\nPortName=usb\n", "usbtiny", "usb"},
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.file);
         const Project project =
             kestrane::readProject(kestrane::IniFile::fromText(std::string("[Settings]\n") + c.file));
-        EXPECT_EQ(kestrane::programmerOf(project), c.programmer);
-        EXPECT_EQ(kestrane::portOf(project), c.port);
+        EXPECT_EQ(project.avrdude.programmer, c.programmer);
+        EXPECT_EQ(project.avrdude.port, c.port);
     }
 }
 
@@ -103,39 +104,34 @@ TEST(ProgrammerChoice, ANameWinsOverThePosition)
 // selected) for what their lists lack.
 TEST(ProgrammerChoice, NamingStoresTheNameAndThePositionOldReadersUse)
 {
-    struct Naming {
-        void (*set)(Project&, const std::string&);
-        std::string (*named)(const Project&);
-        std::string Project::*name;
-        int Project::*position;
-    };
-    const Naming programmer{
-        kestrane::setProgrammer, kestrane::programmerOf, &Project::programmerName, &Project::programmer};
-    const Naming port{kestrane::setPort, kestrane::portOf, &Project::portName, &Project::port};
     const struct {
-        const Naming& naming;
+        std::string kestrane::AvrdudeSettings::*choice;
+        const char* positionKey;
+        const char* nameKey;
         const char* name;
         int position;
     } cases[] = {
-        {programmer, "stk500", 11},
-        {programmer, "usbasp", 12},
-        {programmer, "linuxspi", 32},
-        {programmer, "avrftdi", -1},
-        {programmer, "", -1},
-        {port, "lpt1", 0},
-        {port, "com4", 7},
-        {port, "usb", 8},
-        {port, "/dev/ttyUSB0", -1},
-        {port, "COM1", -1},
-        {port, "", -1},
+        {&kestrane::AvrdudeSettings::programmer, "Programmer", "ProgrammerName", "stk500", 11},
+        {&kestrane::AvrdudeSettings::programmer, "Programmer", "ProgrammerName", "usbasp", 12},
+        {&kestrane::AvrdudeSettings::programmer, "Programmer", "ProgrammerName", "linuxspi", 32},
+        {&kestrane::AvrdudeSettings::programmer, "Programmer", "ProgrammerName", "avrftdi", -1},
+        {&kestrane::AvrdudeSettings::programmer, "Programmer", "ProgrammerName", "", -1},
+        {&kestrane::AvrdudeSettings::port, "Port", "PortName", "lpt1", 0},
+        {&kestrane::AvrdudeSettings::port, "Port", "PortName", "com4", 7},
+        {&kestrane::AvrdudeSettings::port, "Port", "PortName", "usb", 8},
+        {&kestrane::AvrdudeSettings::port, "Port", "PortName", "/dev/ttyUSB0", -1},
+        {&kestrane::AvrdudeSettings::port, "Port", "PortName", "COM1", -1},
+        {&kestrane::AvrdudeSettings::port, "Port", "PortName", "", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Project project;
-        c.naming.set(project, c.name);
-        EXPECT_EQ(project.*c.naming.name, c.name);
-        EXPECT_EQ(project.*c.naming.position, c.position);
-        EXPECT_EQ(c.naming.named(project), c.name);
+        project.avrdude.*c.choice = c.name;
+        kestrane::IniFile ini = kestrane::IniFile::fromText("");
+        kestrane::writeProject(ini, project);
+        EXPECT_EQ(ini.readString("Settings", c.nameKey, "?"), c.name);
+        EXPECT_EQ(ini.readInteger("Settings", c.positionKey, 99), c.position);
+        EXPECT_EQ(kestrane::readProject(ini).avrdude.*c.choice, c.name);
     }
 }
 

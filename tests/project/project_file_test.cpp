@@ -29,22 +29,20 @@ Project everyKeySet()
     p.format = 1;
     p.optimize = 4;
     p.cStandard = 3;
-    p.programmer = 11;
-    p.programmerName = "stk500";
-    p.port = -1;
-    p.portName = "/dev/ttyUSB0";
+    p.avrdude.programmer = "stk500";
+    p.avrdude.port = "/dev/ttyUSB0";
     p.target = "main";
     p.targetDirectory = "/home/me/blink/";
     p.cpuFrequency = "1000000";
     p.cFiles = {"uart", "timer"};
     p.asmFiles = {"isr"};
     p.includeDirs = {{"/home/me/blink/include", "../lib"}};
-    p.writeFlash = p.writeEeprom = p.runAfterProgramming = true;
-    p.enableCycleCounter = p.disableAutoVerify = p.increaseVerbosity = true;
-    p.baud = "19200";
-    p.bitClock = "125kHz";
-    p.writeFuses = {true, true, true, true};
-    p.fuses = {0xD9, 0xE1, 0x3F, 0xFD, 0};
+    p.avrdude.writeFlash = p.avrdude.writeEeprom = p.avrdude.runAfterProgramming = true;
+    p.avrdude.enableCycleCounter = p.avrdude.disableAutoVerify = p.avrdude.increaseVerbosity = true;
+    p.avrdude.baud = "19200";
+    p.avrdude.bitClock = "125kHz";
+    p.avrdude.writeFuses = {true, true, true, true};
+    p.avrdude.fuses = {0xD9, 0xE1, 0x3F, 0xFD, 0};
     return p;
 }
 
@@ -80,8 +78,8 @@ TEST(ProjectFile, EmptyOrMissingFileGivesTheDefaults)
         const Project p = kestrane::loadProjectFile(path.toStdString());
         EXPECT_EQ(p, Project{});
         EXPECT_EQ(p.targetDirectory, "/");
-        EXPECT_EQ(p.fuses, (kestrane::FuseBytes{255, 255, 255, 255, 255}));
-        EXPECT_FALSE(p.writeFlash);
+        EXPECT_EQ(p.avrdude.fuses, (kestrane::FuseBytes{255, 255, 255, 255, 255}));
+        EXPECT_FALSE(p.avrdude.writeFlash);
     }
 }
 
@@ -93,8 +91,8 @@ TEST(ProjectFile, SomeKeysInAnyLetterCase)
     Project expected;
     expected.microBox = 3;
     expected.targetDirectory = "";
-    expected.writeFlash = true;
-    expected.fuses[1] = 7;
+    expected.avrdude.writeFlash = true;
+    expected.avrdude.fuses[1] = 7;
     EXPECT_EQ(p, expected);
 }
 
@@ -124,7 +122,7 @@ TEST(ProjectFile, IncludeDirectoriesStoredOrNot)
 TEST(ProjectFile, FuseBytesKeepTheLowEightBits)
 {
     const Project p = kestrane::readProject(IniFile::fromText("[Fuses]\n0=300\n1=-1\n2=abc\n3=256\n4=-256\n"));
-    EXPECT_EQ(p.fuses, (kestrane::FuseBytes{44, 255, 255, 0, 0}));
+    EXPECT_EQ(p.avrdude.fuses, (kestrane::FuseBytes{44, 255, 255, 0, 0}));
 }
 
 TEST(ProjectFile, ListGapsCloseUpAndOnlyKeys0To255AreRead)
