@@ -132,6 +132,19 @@ TEST_F(StartUp, StoredPlaceOffTheScreenComesBackOnIt)
     EXPECT_LE(window->height(), screen.height());
 }
 
+// The history file beside the program is read at start, and a close writes it whole, with the
+// project saved meanwhile in front.
+TEST_F(StartUp, RecentProjectsGoThroughTheHistoryFile)
+{
+    program.write("History.Lst", "[Past Projects]\n0=/p/a.Prj\n");
+    open();
+    ui.answer(path("b.Prj"));
+    ASSERT_TRUE(choose("SaveAs1"));
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(readFile(path("History.Lst")),
+              "[Past Projects]\n0=" + path("b.Prj").toUtf8() + "\n1=\n2=/p/a.Prj\n3=\n4=\n5=\n");
+}
+
 TEST_F(StartUp, SixPathsLoseTheLastAtStartAndCloseStoresThat)
 {
     program.write("History.Lst", "[Past Projects]\n0=P1\n1=P2\n2=P3\n3=P4\n4=P5\n5=P6\n");
