@@ -1,4 +1,4 @@
-// Projects: the four Project menu commands, the window's controls to and from a project, and
+// Projects: the four Project menu commands, the pages to and from a project, and
 // the recent-projects entries behind the commands.
 #include "app/mainwindow.h"
 
