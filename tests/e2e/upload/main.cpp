@@ -9,9 +9,9 @@
 // reported on standard error. Exits with 1 and a message when something fails.
 #include "serialterminal.h"
 #include "unoboard.h"
+#include "wallclockpacing.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +19,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -28,8 +27,7 @@ namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
 
-// Never more than this much behind the wall clock: after a stall the simulation goes on from where it
-// is rather than rushing through the missed time, which would cut the bootloader's timeout short.
+// Never more than this much behind the wall clock, so that a stall cannot cut the bootloader's timeout short.
 constexpr std::uint64_t maxLagCycles = UnoBoard::clockHz / 20;
 // Cycles run between looks at the terminal.
 constexpr std::uint64_t sliceCycles = UnoBoard::clockHz / 2000;
@@ -80,13 +78,10 @@ int simulate(const std::string& bootloader, const std::string& logPath, double t
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    std::uint64_t lagCycles = 0;
+    WallClockPacing pacing(UnoBoard::clockHz, sliceCycles, maxLagCycles);
     bool terminalOpen = false;
     while (!stopSignal) {
-        const std::chrono::duration<double> elapsed = Clock::now() - start;
-        if (elapsed.count() >= timeLimit) {
+        if (pacing.elapsedSeconds() >= timeLimit) {
             report(board, "time limit reached");
             break;
         }
@@ -103,17 +98,7 @@ int simulate(const std::string& bootloader, const std::string& logPath, double t
             board.receive(input);
         }
 
-        // Whole slices only: the simulation runs far faster than the chip, and waits for the clock between.
-        auto due = static_cast<std::uint64_t>(elapsed.count() * UnoBoard::clockHz) - lagCycles;
-        if (due > board.cycles() + maxLagCycles) {
-            lagCycles += due - board.cycles() - maxLagCycles;
-            due = board.cycles() + maxLagCycles;
-        }
-        if (due >= board.cycles() + sliceCycles)
-            board.run(sliceCycles);
-        else
-            std::this_thread::sleep_for(
-                std::chrono::nanoseconds((board.cycles() + sliceCycles - due) * 1'000'000'000 / UnoBoard::clockHz));
+        board.run(pacing.cyclesDue(board.cycles()));
 
         const std::string output = board.takeOutput();
         if (!output.empty()) {

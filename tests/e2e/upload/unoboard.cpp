@@ -20,13 +20,15 @@
 namespace {
 
 // An Uno's fuses: full-swing crystal; 512-byte boot section with BOOTRST programmed; brown-out at 2.7 V.
+// A sketch written by an in-system programmer runs from address 0, with BOOTRST unprogrammed.
 constexpr std::uint8_t lowFuse = 0xFF;
-constexpr std::uint8_t highFuse = 0xDE;
+constexpr std::uint8_t bootloaderHighFuse = 0xDE;
+constexpr std::uint8_t sketchHighFuse = 0xDF;
 constexpr std::uint8_t extendedFuse = 0xFD;
 
 // Where a reset starts: the boot section when BOOTRST (bit 0) is programmed; BOOTSZ1:0 (bits 2:1)
 // give its size, from 2048 words (00) down to 256 words (11).
-std::uint32_t resetAddress(std::uint32_t flashBytes)
+std::uint32_t resetAddress(std::uint8_t highFuse, std::uint32_t flashBytes)
 {
     if (highFuse & 0x01)
         return 0;
@@ -56,7 +58,8 @@ std::unordered_map<const avr_t*, UnoBoard*>& boardsByCore()
 
 } // namespace
 
-UnoBoard::UnoBoard(const std::string& bootloaderHex)
+UnoBoard::UnoBoard(const std::string& imageHex, Image image)
+    : image_(image)
 {
     // The library's own messages would otherwise go to standard output, which carries the terminal's path.
     avr_global_logger_set(logToStandardError);
@@ -66,9 +69,10 @@ UnoBoard::UnoBoard(const std::string& bootloaderHex)
     avr_init(avr_);
     avr_->frequency = clockHz;
     avr_->fuse[AVR_FUSE_LOW] = lowFuse;
+    const std::uint8_t highFuse = image == Image::Bootloader ? bootloaderHighFuse : sketchHighFuse;
     avr_->fuse[AVR_FUSE_HIGH] = highFuse;
     avr_->fuse[AVR_FUSE_EXT] = extendedFuse;
-    avr_->reset_pc = resetAddress(avr_->flashend + 1);
+    avr_->reset_pc = resetAddress(highFuse, avr_->flashend + 1);
     avr_->pc = avr_->reset_pc;
     // Our loop keeps the simulation to the wall clock; the library's sleeping would only get in the way.
     avr_->sleep = [](avr_t*, avr_cycle_count_t) {};
@@ -76,7 +80,7 @@ UnoBoard::UnoBoard(const std::string& bootloaderHex)
     avr_->reset = onCoreReset;
     boardsByCore()[avr_] = this;
     try {
-        loadBootloader(bootloaderHex);
+        loadImage(imageHex);
     } catch (...) {
         boardsByCore().erase(avr_);
         avr_terminate(avr_);
@@ -101,27 +105,29 @@ UnoBoard::~UnoBoard()
     avr_terminate(avr_);
 }
 
-void UnoBoard::loadBootloader(const std::string& path)
+void UnoBoard::loadImage(const std::string& path)
 {
+    const std::string name = image_ == Image::Bootloader ? "bootloader" : "sketch";
     // The library's reader spins forever on a directory: only a readable regular file goes to it.
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || access(path.c_str(), R_OK) != 0)
-        throw std::runtime_error("Cannot read the bootloader " + path + ": " + std::strerror(errno));
+        throw std::runtime_error("Cannot read the " + name + " " + path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode))
-        throw std::runtime_error("The bootloader " + path + " is no file");
+        throw std::runtime_error("The " + name + " " + path + " is no file");
     // read_ihex_file() refuses a file in several pieces, as optiboot's code and version word are.
     ihex_chunk_p chunks = nullptr;
     const int count = read_ihex_chunks(path.c_str(), &chunks);
     if (count <= 0)
-        throw std::runtime_error("The bootloader " + path + " is no Intel HEX file");
+        throw std::runtime_error("The " + name + " " + path + " is no Intel HEX file");
     const std::uint32_t flashBytes = avr_->flashend + 1;
     std::string error;
     for (int i = 0; i < count && error.empty(); ++i) {
         const ihex_chunk_t& chunk = chunks[i];
-        if (chunk.baseaddr < avr_->reset_pc || chunk.size > flashBytes - chunk.baseaddr)
-            error = "The bootloader " + path + " holds bytes from " + hex(chunk.baseaddr) + " to "
-                    + hex(chunk.baseaddr + chunk.size - 1) + ", outside the boot section " + hex(avr_->reset_pc)
-                    + " to " + hex(flashBytes - 1);
+        if (chunk.baseaddr < avr_->reset_pc || chunk.baseaddr > flashBytes || chunk.size > flashBytes - chunk.baseaddr)
+            error = "The " + name + " " + path + " holds bytes from " + hex(chunk.baseaddr) + " to "
+                    + hex(chunk.baseaddr + chunk.size - 1) + ", outside "
+                    + (image_ == Image::Bootloader ? "the boot section " : "the flash ") + hex(avr_->reset_pc) + " to "
+                    + hex(flashBytes - 1);
         else
             avr_loadcode(avr_, chunk.data, chunk.size, chunk.baseaddr);
     }

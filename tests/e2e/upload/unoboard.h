@@ -9,15 +9,20 @@
 struct avr_t;
 struct avr_irq_t;
 
-// An Arduino Uno in simulation: an ATmega328P at 16 MHz with the fuses an Uno leaves the factory with
-// (so every reset starts the bootloader), flash holding only the bootloader, and UART 0 reached byte
-// by byte. Time is counted in clock cycles from the start, across resets.
+// An Arduino Uno in simulation: an ATmega328P at 16 MHz and UART 0 reached byte by byte. Time is
+// counted in clock cycles from the start, across resets.
 class UnoBoard {
 public:
     static constexpr std::uint32_t clockHz = 16'000'000;
 
-    // Throws std::runtime_error when the bootloader cannot be read or does not fit the flash.
-    explicit UnoBoard(const std::string& bootloaderHex);
+    // What the flash holds, and so where a reset starts.
+    enum class Image {
+        Bootloader, // only the bootloader, with the fuses an Uno leaves the factory with: resets start it
+        Sketch,     // a sketch from address 0, put there by an in-system programmer: resets start it
+    };
+
+    // Throws std::runtime_error when the image cannot be read or does not fit where it belongs.
+    explicit UnoBoard(const std::string& imageHex, Image image = Image::Bootloader);
     ~UnoBoard();
     UnoBoard(const UnoBoard&) = delete;
     UnoBoard& operator=(const UnoBoard&) = delete;
@@ -39,15 +44,19 @@ public:
     // What happened to the core since the last call, one line each ("watchdog reset" and the like).
     std::vector<std::string> takeEvents();
 
+    // The simulated chip, for wiring parts to its pins.
+    avr_t* core() const { return avr_; }
+
 private:
     static void onOutput(avr_irq_t* irq, std::uint32_t value, void* board);
     static void onReceiverReady(avr_irq_t* irq, std::uint32_t value, void* board);
     static void onReceiverFull(avr_irq_t* irq, std::uint32_t value, void* board);
     static void onCoreReset(avr_t* avr);
-    void loadBootloader(const std::string& path);
+    void loadImage(const std::string& path);
     void feedReceiver();
     void noteReset(const char* cause);
 
+    Image image_;
     avr_t* avr_ = nullptr;
     avr_irq_t* uartInput_ = nullptr;
     void (*coreReset_)(avr_t*) = nullptr; // the core's own reset hook, which ours calls first
