@@ -28,3 +28,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The sketch of the simulated in-system programmer, from a Debian package that is not installed.
+bash "$(dirname "$0")/fetch-arduinoisp.sh"
