@@ -55,6 +55,13 @@ inline bool haveTools(const QStringList& tools)
     return true;
 }
 
+// Where the processor list (and so a project's MicroBox) has `name`; -1 when it lacks it.
+inline int processorIndex(const QString& name)
+{
+    const Run processors = run(binary("kestrane-cli"), {QStringLiteral("processors")});
+    return processors.status == 0 ? static_cast<int>(processors.out.split('\n').indexOf(name)) : -1;
+}
+
 // Copies the files the program keeps beside itself (descriptions, pictures) into dir.
 inline void copyProgramFiles(const QString& dir, bool withPrograms = false)
 {
