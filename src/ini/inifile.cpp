@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace kestrane {
 
@@ -427,6 +428,77 @@ bool IniFile::hasSection(std::string_view section) const
 bool IniFile::hasKey(std::string_view section, std::string_view key) const
 {
     return findKey(section, key) != nullptr;
+}
+
+std::vector<std::string> IniFile::sectionNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(sections_.size() - 1);
+    for (std::size_t i = 1; i < sections_.size(); ++i)
+        names.emplace_back(sectionName(i));
+    return names;
+}
+
+std::size_t IniFile::lineNumber(std::string_view section, std::string_view key) const
+{
+    const Line* line = nullptr;
+    if (key.empty()) {
+        if (const auto found = findSection(section))
+            line = &sections_[*found].header;
+    } else {
+        line = findKey(section, key);
+    }
+    if (!line || line->written)
+        return 0;
+    // Lines end in '\n' alone in text_, and a line as read starts at its offset there.
+    const auto before = std::string_view(text_).substr(0, line->start);
+    return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+}
+
+std::vector<IniFile::UnreadLine> IniFile::unreadLines() const
+{
+    // The decisions of parseLine() again, line by line, keeping what the parse has no need of.
+    std::vector<UnreadLine> unread;
+    std::unordered_set<std::string> sectionsSeen; // folded names
+    std::unordered_set<std::string> keysSeen;     // of the current section
+    bool inSection = false;
+    bool repeated = false;
+    // Inserts the folded name; false when it was there.
+    const auto firstTime = [](std::unordered_set<std::string>& names, std::string_view name) {
+        std::string key(name);
+        std::transform(key.begin(), key.end(), key.begin(), folded);
+        return names.insert(std::move(key)).second;
+    };
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text_.size();) {
+        const std::size_t end = text_.find('\n', start);
+        const std::string_view content = trimmed(std::string_view(text_).substr(start, end - start));
+        start = end + 1;
+        ++number;
+        if (content.empty() || content.starts_with(';') || content.starts_with('#'))
+            continue;
+        if (isHeader(content)) {
+            const std::string_view name = headerName(content);
+            inSection = true;
+            repeated = !firstTime(sectionsSeen, name);
+            keysSeen.clear();
+            if (repeated)
+                unread.push_back({number, UnreadLine::RepeatedSection});
+        } else if (!inSection) {
+            unread.push_back({number, UnreadLine::BeforeFirstSection});
+        } else if (repeated) {
+            unread.push_back({number, UnreadLine::RepeatedSection});
+        } else {
+            const auto equals = content.find('=');
+            const std::string_view key =
+                equals == std::string_view::npos ? std::string_view() : trimmed(content.substr(0, equals));
+            if (key.empty())
+                unread.push_back({number, UnreadLine::NotAKey});
+            else if (!firstTime(keysSeen, key))
+                unread.push_back({number, UnreadLine::RepeatedKey});
+        }
+    }
+    return unread;
 }
 
 void IniFile::checkWritable(std::string_view section, std::string_view key, std::string_view value) const

@@ -56,6 +56,29 @@ public:
     bool hasSection(std::string_view section) const;
     bool hasKey(std::string_view section, std::string_view key) const;
 
+    // The sections in the file's order, each name once, as readers reach them.
+    std::vector<std::string> sectionNames() const;
+
+    // Where the key's line (the section's header when key is empty) stands in the file as read,
+    // counted from 1, for a message about what it holds; 0 when the file has no such line or the
+    // program wrote it.
+    std::size_t lineNumber(std::string_view section, std::string_view key = {}) const;
+
+    // A line of the file as read that no reader reaches.
+    struct UnreadLine {
+        enum Reason {
+            NotAKey,            // text in a section that is neither a key, a comment nor blank
+            BeforeFirstSection, // text before the first section header
+            RepeatedSection,    // a line of a section whose name came before
+            RepeatedKey,        // a key its section held before
+        };
+        std::size_t number; // from 1
+        Reason reason;
+    };
+    // For readers of hand-written files, which must not pass over a mistake in silence. Comments
+    // (lines that begin with ';' or '#') and blank lines are read as nothing and are not listed.
+    std::vector<UnreadLine> unreadLines() const;
+
     // Create the section and key as needed. Throws IniError naming the file when the section,
     // key or value cannot be held by the format (a line break, or brackets / '=' that would
     // change the structure).

@@ -202,3 +202,52 @@ TEST(IniRead, ManyKeysAndSectionsAreFound)
 }
 
 } // namespace
+
+// A hand-written file whose mistakes a reader reports by line: what stands where, and which lines
+// no reader reaches.
+TEST(IniRead, LinesOfTheFileAsReadForMessages)
+{
+    using Reason = IniFile::UnreadLine::Reason;
+    const std::string text = "stray before any section\r\n"         // 1
+                             "; a comment\r\n"                      // 2
+                             "[Uno]\r\n"                            // 3
+                             "Baud=115200\r\n"                      // 4
+                             "Programmer arduino\r\n"               // 5: no '='
+                             "\r\n"                                 // 6
+                             "# another comment\r\n"                // 7
+                             "baud=57600\r\n"                       // 8: a second Baud
+                             "=no name\r\n"                         // 9
+                             "[Mega]\r\n"                           // 10
+                             "F_CPU=16000000\r\n"                   // 11
+                             "[ uno ]\r\n"                          // 12: Uno again
+                             "Baud=9600\r\n"                        // 13
+                             "; comments there are no mistake\r\n"; // 14
+    IniFile ini = IniFile::fromText(text);
+    EXPECT_EQ(ini.sectionNames(), (std::vector<std::string>{"Uno", "Mega"}));
+    EXPECT_EQ(ini.lineNumber("UNO"), 3u);
+    EXPECT_EQ(ini.lineNumber("Uno", "BAUD"), 4u);
+    EXPECT_EQ(ini.lineNumber("Mega", "F_CPU"), 11u);
+    EXPECT_EQ(ini.lineNumber("Mega", "Baud"), 0u);
+    EXPECT_EQ(ini.lineNumber("Nano"), 0u);
+
+    std::vector<std::pair<std::size_t, Reason>> unread;
+    for (const IniFile::UnreadLine& line : ini.unreadLines())
+        unread.emplace_back(line.number, line.reason);
+    const std::vector<std::pair<std::size_t, Reason>> expected{
+        {1, Reason::BeforeFirstSection},
+        {5, Reason::NotAKey},
+        {8, Reason::RepeatedKey},
+        {9, Reason::NotAKey},
+        {12, Reason::RepeatedSection},
+        {13, Reason::RepeatedSection},
+    };
+    EXPECT_EQ(unread, expected);
+
+    // What the program writes has no line in the file as read; what it read keeps its number.
+    ini.writeString("Mega", "Baud", "115200");
+    ini.writeString("Nano", "Baud", "57600");
+    EXPECT_EQ(ini.lineNumber("Mega", "Baud"), 0u);
+    EXPECT_EQ(ini.lineNumber("Nano"), 0u);
+    EXPECT_EQ(ini.lineNumber("Mega", "F_CPU"), 11u);
+    EXPECT_TRUE(IniFile::fromText("").unreadLines().empty());
+}
