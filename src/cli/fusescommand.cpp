@@ -108,9 +108,9 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
     if (parser.positionalArguments().size() != 1)
         throw UsageFailure("fuses takes one PROCESSOR", helpText(parser, "fuses"));
 
-    const std::string processor = parser.positionalArguments().front().toStdString();
     const std::string dir = descriptionDirectory(parser, defaultDir);
-    const DescriptionFile file = findProcessor(dir, processor);
+    const DescriptionFile file = findProcessor(dir, parser.positionalArguments().front().toStdString());
+    const std::string& processor = file.processor; // as the list spells it, whatever the letter case typed
     FusePicker picker;
     picker.load(loadProcessor(dir, file));
     if (parser.isSet(QStringLiteral("factory"))) {

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "project/appfiles.h"
+#include "project/processorchoice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,9 +52,10 @@ DescriptionFile findProcessor(const std::string& dir, const std::string& process
         if (QFileInfo(QString::fromStdString(dir + fileName)).isFile())
             return {processor, fileName};
     }
-    for (const DescriptionFile& file : processorsIn(dir))
-        if (file.processor == processor)
-            return file;
+    const std::vector<DescriptionFile> files = processorsIn(dir);
+    const int position = processorPosition(processorNames(files), processor);
+    if (position >= 0)
+        return files[static_cast<std::size_t>(position)];
     throw CommandError("processor " + processor + " does not exist in " + dir);
 }
 

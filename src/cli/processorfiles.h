@@ -16,7 +16,8 @@ std::string descriptionDirectory(const QCommandLineParser& parser, const std::st
 // The processors in the window's order; throws CommandError when the directory holds none.
 std::vector<DescriptionFile> processorsIn(const std::string& dir);
 
-// The description file of a processor named exactly as the list shows it.
+// The description file of a processor named as the list shows it, or in another letter case
+// ("attiny85" for "ATtiny85") when no name matches exactly.
 DescriptionFile findProcessor(const std::string& dir, const std::string& processor);
 ProcessorDescription loadProcessor(const std::string& dir, const DescriptionFile& file);
 

@@ -9,9 +9,7 @@
 
 namespace kestrane {
 
-namespace {
-
-int positionOf(const std::vector<std::string>& processors, const std::string& name)
+int processorPosition(const std::vector<std::string>& processors, const std::string& name)
 {
     const auto exact = std::find(processors.begin(), processors.end(), name);
     if (exact != processors.end())
@@ -23,14 +21,12 @@ int positionOf(const std::vector<std::string>& processors, const std::string& na
     return -1;
 }
 
-} // namespace
-
 ProcessorChoice chooseProcessor(const Project& project, const std::vector<std::string>& processors)
 {
     const int count = static_cast<int>(processors.size());
     if (project.microName.empty())
         return {appliedPosition(project.microBox, count), {}};
-    const int position = positionOf(processors, project.microName);
+    const int position = processorPosition(processors, project.microName);
     if (position >= 0)
         return {position, {}};
     const int pastTheEnd = count;

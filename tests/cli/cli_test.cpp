@@ -136,6 +136,12 @@ TEST(Cli, FusesFindsProcessorsAsTheListShowsThem)
         EXPECT_EQ(found.status, 0) << processor << ": " << found.err;
         EXPECT_EQ(linesOf(found.out).front(), " Here") << processor;
     }
+    // In another letter case too, as the window takes a project's processor name.
+    for (const char* processor : {"upper", "USUAL"}) {
+        const Result found = cli({"fuses", processor, "--dir", dir.path().toStdString(), "--json"});
+        EXPECT_EQ(found.status, 0) << processor << ": " << found.err;
+        EXPECT_NE(found.out.find("\"processor\": \"U"), std::string::npos) << found.out; // as the list spells it
+    }
     const Result hidden = cli({"fuses", ".secret", "--dir", dir.path().toStdString()});
     EXPECT_EQ(hidden.status, 1);
     EXPECT_NE(hidden.err.find("does not exist"), std::string::npos) << hidden.err;
@@ -145,7 +151,6 @@ TEST(Cli, FailuresAreOneLineWithStatusOne)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"fuses", "Gamma"},
-        {"fuses", "alpha"},                 // names are exact
         {"fuses", "../descriptions/Alpha"}, // a name, not a path
         {"fuses", "Alpha", "--low", "300"},
         {"fuses", "Alpha", "--low", "-1"},
