@@ -94,12 +94,13 @@ QList<int> range(int first, int last)
     return rows;
 }
 
-// Typing "CKSEL" leaves the clock options with both lines of each; a click on one of the lines
-// shown applies that option, and the filter stays on the list the click rebuilt.
+// Typing "CKSEL" leaves the options that decide the clock (the clock divider, and the clock
+// sources with both lines of each); a click on one of the lines shown applies that option, and the
+// filter stays on the list the click rebuilt.
 TEST_F(FuseList, FilterShowsTheMatchingOptionsAndClicksHitThem)
 {
     typeFilter("CKSEL");
-    EXPECT_EQ(shownRows(), range(ckselFirst, ckselLast));
+    EXPECT_EQ(shownRows(), QList<int>{rowOf("[off] CKDIV8")} + range(ckselFirst, ckselLast));
 
     typeFilter("bod");
     EXPECT_EQ(shownRows(), range(bodFirst, bodFirst + 3));
@@ -178,6 +179,8 @@ TEST_F(FuseList, CtrlArrowsJumpBetweenTheChosenValues)
 
     typeFilter("CKSEL");
     pressInList(Qt::Key_Home);
+    pressInList(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(fuseBox()->currentRow(), rowOf("[off] CKDIV8"));
     pressInList(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(fuseBox()->currentRow(), ckselChosen);
     pressInList(Qt::Key_Down, Qt::ControlModifier); // nothing further among the lines shown
