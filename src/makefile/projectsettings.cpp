@@ -3,6 +3,7 @@
 #include "micro/fusepicker.h"
 #include "project/choices.h"
 #include "project/project.h"
+#include "project/relativepaths.h"
 #include "project/sourceentries.h"
 
 #include <QDir>
@@ -62,7 +63,10 @@ MakefileSettings makefileSettings(const Project& project, const FusePicker& proc
     settings.cStandard = selected(CStandardChoices, project.cStandard);
     settings.optimize = selected(OptimizeChoices, project.optimize);
     settings.cpuFrequency = cpuFrequency(project.cpuFrequency, processor.clock());
-    settings.includeDirs = project.includeDirs.value_or(std::vector<std::string>{});
+    // make runs in the target directory: what lies inside it is named relative to it, so that the
+    // folder builds wherever it is copied.
+    settings.includeDirs =
+        relativeWhereInside(project.includeDirs.value_or(std::vector<std::string>{}), project.targetDirectory);
     settings.cFiles = compiledCFiles(project, mainFileOnDisk);
     settings.asmFiles = project.asmFiles;
     settings.avrdude = project.avrdude;

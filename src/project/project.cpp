@@ -3,6 +3,9 @@
 #include "ini/inifile.h"
 #include "project/appfiles.h"
 #include "project/programmerchoice.h"
+#include "project/relativepaths.h"
+
+#include <QFileInfo>
 
 #include <string>
 #include <string_view>
@@ -156,33 +159,79 @@ struct List { // keys "<key>0" to "<key>255", empty ones skipped
     void write(IniFile& ini, Key key, const Project& p) const { writeList(ini, key, place.in(p)); }
 };
 
-// A List that a file may lack altogether: with none of its keys it reads as nullopt. An empty
-// list is written as one empty key, so that it reads back as empty rather than as lacking.
-struct OptionalList {
+// The folder of the project file the document was read from or is written to; empty for none.
+std::string projectFolder(const IniFile& ini)
+{
+    if (ini.path().empty())
+        return {};
+    return QFileInfo(QString::fromStdString(ini.path())).absolutePath().toStdString();
+}
+
+// The target directory relative to the project file's folder, when it lies inside it. Read, it
+// names the target directory where the file now is, if that is a directory, so that a project
+// folder copied or moved elsewhere names itself and not the folder it came from; it must come
+// after TargDir in the table. Old readers take TargDir, which holds the directory in full as before.
+struct RelativeTargetDirectory {
+    void read(const IniFile& ini, Key key, Project& p) const
+    {
+        const std::string relative = ini.readString(key.section, key.name, "");
+        const std::string folder = projectFolder(ini);
+        if (relative.empty() || folder.empty())
+            return;
+        const std::string moved = resolvedAgainst(relative, folder);
+        if (QFileInfo(QString::fromStdString(moved)).isDir())
+            p.targetDirectory = withTrailingSeparator(moved);
+    }
+    void write(IniFile& ini, Key key, const Project& p) const
+    {
+        if (const auto inside = pathInside(p.targetDirectory, projectFolder(ini)))
+            ini.writeString(key.section, key.name, *inside);
+        else
+            ini.deleteKey(key.section, key.name);
+    }
+};
+
+// Directories in a List that a file may lack altogether: with none of its keys it reads as
+// nullopt. An empty list is written as one empty key, so that it reads back as empty rather than
+// as lacking. A directory inside the target directory is written relative to it, and a relative
+// one that names a place inside it is read as that place (one that climbs out, "../lib", stays as
+// written); so the row must come after TargDir's.
+struct OptionalDirectoryList {
     std::optional<std::vector<std::string>> Project::*member;
     void read(const IniFile& ini, Key key, Project& p) const
     {
+        p.*member = std::nullopt;
         for (int i = 0; i < ListKeyCount; ++i) {
             if (ini.hasKey(key.section, listKey(key.name, i))) {
-                p.*member = readList(ini, key);
+                p.*member = resolved(readList(ini, key), p.targetDirectory);
                 return;
             }
         }
-        p.*member = std::nullopt;
     }
     void write(IniFile& ini, Key key, const Project& p) const
     {
         const std::optional<std::vector<std::string>>& entries = p.*member;
-        writeList(ini, key, entries.value_or(std::vector<std::string>{}));
+        writeList(ini, key, relativeWhereInside(entries.value_or(std::vector<std::string>{}), p.targetDirectory));
         if (entries && entries->empty())
             ini.writeString(key.section, listKey(key.name, 0), "");
+    }
+    static std::vector<std::string> resolved(std::vector<std::string> entries, const std::string& targetDirectory)
+    {
+        for (std::string& entry : entries) {
+            std::string inside = resolvedAgainst(entry, targetDirectory);
+            if (inside != entry && pathInside(inside, targetDirectory))
+                entry = std::move(inside);
+        }
+        return entries;
     }
 };
 
 // One key of the project file (two for a value stored by name and by position).
 struct ProjectKey {
     Key key;
-    std::variant<Number, Text, Flag, WriteTick, FuseValue, ByNameAndPosition, List, OptionalList> field;
+    std::variant<Number, Text, Flag, WriteTick, FuseValue, ByNameAndPosition, List, RelativeTargetDirectory,
+                 OptionalDirectoryList>
+        field;
 };
 
 // The project file format: reading and writing go through this table row by row, and a new file
@@ -198,10 +247,11 @@ constexpr ProjectKey ProjectKeys[] = {
     {{SettingsSection, "Port"}, ByNameAndPosition{&AvrdudeSettings::port, "PortName", portAt, storedPortPosition}},
     {{SettingsSection, "Target"}, Text{&Project::target}},
     {{SettingsSection, "TargDir"}, Text{&Project::targetDirectory}},
+    {{SettingsSection, "TargDirRelative"}, RelativeTargetDirectory{}},
     {{SettingsSection, "F_CPU"}, Text{&Project::cpuFrequency}},
     {{SettingsSection, "CCode "}, List{&Project::cFiles}},
     {{SettingsSection, "ACode "}, List{&Project::asmFiles}},
-    {{SettingsSection, "IncDir "}, OptionalList{&Project::includeDirs}},
+    {{SettingsSection, "IncDir "}, OptionalDirectoryList{&Project::includeDirs}},
     {{ProgSection, "Prog_Flash"}, Flag{&AvrdudeSettings::writeFlash}},
     {{ProgSection, "Prog_EEProm"}, Flag{&AvrdudeSettings::writeEeprom}},
     {{ProgSection, "Run_After_Prog"}, Flag{&AvrdudeSettings::runAfterProgramming}},

@@ -26,13 +26,16 @@ struct Project {
     int optimize = 0;
     int cStandard = 0;
     std::string target;
+    // Also stored relative to the project file's folder when inside it; read back from a file that
+    // has moved, that relative place wins when it is a directory.
     std::string targetDirectory = defaultTargetDirectory();
     // F_CPU in Hz as the user typed it; empty: the clock the fuses select (makefile/cpufrequency.h).
     std::string cpuFrequency;
     std::vector<std::string> cFiles; // list entries: names less their suffix (project/sourceentries.h)
     std::vector<std::string> asmFiles;
     // The include directories; nullopt when the file stores none (older files), which leaves the
-    // window's list as it is.
+    // window's list as it is. One inside targetDirectory is stored relative to it, and a relative
+    // one names a directory inside targetDirectory, the folder the makefile is run in.
     std::optional<std::vector<std::string>> includeDirs;
     // The programmer and the port are stored by name and by position (project/programmerchoice.h).
     AvrdudeSettings avrdude = defaultAvrdudeSettings();

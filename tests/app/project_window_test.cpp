@@ -55,7 +55,7 @@ TEST_F(ProjectWindow, SaveAsThenLoadBringsEveryControlBack)
     const QByteArray file = readFile(project);
     for (const QByteArray& line : {QByteArray("MicroBox=1\nMicroName=beta\n"),
                                    QByteArray("\nF_CPU=16000000\n"),
-                                   "\nIncDir 0=" + includeDirs.first().toUtf8() + "\n",
+                                   QByteArray("\nIncDir 0=.\n"),  // TargDir itself, stored relative to it
                                    QByteArray("\n3=253\n4=0\n")}) // the click cleared the fifth byte
         EXPECT_TRUE(file.contains(line)) << line.toStdString() << " not in\n" << file.toStdString();
     // Loaded, the fifth byte comes back too, though no display shows it.

@@ -11,7 +11,7 @@
 inline QByteArray withoutAddedKeys(const QByteArray& file)
 {
     static const QRegularExpression added(
-        QStringLiteral("^(MicroName|ProgrammerName|PortName|F_CPU|IncDir \\d+|Baud|BitClock)="));
+        QStringLiteral("^(MicroName|ProgrammerName|PortName|TargDirRelative|F_CPU|IncDir \\d+|Baud|BitClock)="));
     QByteArray kept;
     bool inWindowSection = false;
     const QList<QByteArray> lines = file.split('\n');

@@ -80,7 +80,8 @@ TEST(BlinkProject, SavedReopenedAndBuiltThroughTheWindowAndTheCli)
     const QByteArray makefile = readFile(dir.filePath("makefile"));
     EXPECT_EQ(lineStarting(makefile, "F_CPU ="), "F_CPU = 1000000");
     EXPECT_EQ(lineStarting(makefile, "MCU ="), "MCU = attiny85");
-    EXPECT_EQ(lineStarting(makefile, "EXTRAINCDIRS ="), "EXTRAINCDIRS =  \"" + dir.filePath("include") + "\"");
+    // Inside the project folder, which make runs in: relative, so that the folder can move.
+    EXPECT_EQ(lineStarting(makefile, "EXTRAINCDIRS ="), "EXTRAINCDIRS =  \"include\"");
 
     const e2e::Run build = e2e::run("make", {"all"}, work.path());
     ASSERT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();

@@ -231,4 +231,43 @@ TEST_F(RealToolChain, ProgramWithoutAPortLeavesOutThePortSwitch)
         (QStringList{QStringLiteral("-P"), QStringLiteral("usb"), QStringLiteral("-c"), QStringLiteral("usbasp")}));
 }
 
+// A project folder copied elsewhere builds there as it is, and its project still names its own
+// files after the original is gone: the include directory inside it is stored relative to it.
+TEST_F(RealToolChain, ProjectFolderBuildsWhereverItIsMoved)
+{
+    kestrane::Project blink;
+    blink.target = "main";
+    blink.targetDirectory = project.path().toStdString() + "/";
+    blink.cFiles = {"leds"};
+    blink.asmFiles = {"add", "Toggle.S"};
+    blink.includeDirs = std::vector<std::string>{path(QStringLiteral("include")).toStdString()};
+    kestrane::saveProjectFile(path(QStringLiteral("blink.Prj")).toStdString(), blink);
+    kestrane::FusePicker processor;
+    processor.load(kestrane::ProcessorDescription{});
+    save(kestrane::makefileSettings(blink, processor, kestrane::mainCFileExists(blink)));
+
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath(QStringLiteral("blink copy"));
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-r"), project.path(), moved});
+    ASSERT_TRUE(copy.waitForFinished() && copy.exitCode() == 0);
+    ASSERT_TRUE(project.remove());
+
+    const MakeRun build = make(moved, {QStringLiteral("all")});
+    ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
+    expectSaneIntelHex(readFile(moved + QStringLiteral("/main.hex")), 64);
+
+    // Read where it now is, the project names the moved folder, and its makefile builds there too.
+    const kestrane::Project read = kestrane::loadProjectFile((moved + QStringLiteral("/blink.Prj")).toStdString());
+    EXPECT_EQ(read.targetDirectory, moved.toStdString() + "/");
+    EXPECT_EQ(read.includeDirs, std::vector<std::string>{moved.toStdString() + "/include"});
+    ASSERT_EQ(make(moved, {QStringLiteral("clean")}).exitCode, 0);
+    kestrane::saveMakefile(
+        (moved + QStringLiteral("/makefile")).toStdString(),
+        kestrane::generateMakefile(kestrane::makefileSettings(read, processor, kestrane::mainCFileExists(read))));
+    const MakeRun again = make(moved, {QStringLiteral("all")});
+    ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+    expectSaneIntelHex(readFile(moved + QStringLiteral("/main.hex")), 64);
+}
+
 } // namespace

@@ -59,7 +59,7 @@ TEST(ProjectFile, RoundTripThroughARealFileInTheFileOrder)
               "ProgrammerName=stk500\nPort=-1\nPortName=/dev/ttyUSB0\n"
               "Target=main\nTargDir=/home/me/blink/\nF_CPU=1000000\n"
               "CCode 0=uart\nCCode 1=timer\nACode 0=isr\n"
-              "IncDir 0=/home/me/blink/include\nIncDir 1=../lib\n"
+              "IncDir 0=include\nIncDir 1=../lib\n" // inside TargDir: relative to it
               "[Prog]\n"
               "Prog_Flash=1\nProg_EEProm=1\nRun_After_Prog=1\nEnable_Cycle_Counter=1\n"
               "Disable_Auto_Verify=1\nIncreace_Verbosity=1\nBaud=19200\nBitClock=125kHz\n"
@@ -227,4 +227,40 @@ TEST(ProjectFile, ANameWithoutExtensionGetsPrj)
     };
     for (const auto& [typed, saved] : cases)
         EXPECT_EQ(kestrane::withProjectExtension(typed), saved) << typed;
+}
+
+// A project file inside its target directory names it relative to itself as well: read where
+// the folder has moved to, the project names the moved folder and the include directories in it.
+// Where the relative place is no directory (the file alone was copied), TargDir holds as before.
+TEST(ProjectFile, FolderMovedWithItsProject)
+{
+    QTemporaryDir first;
+    Project p;
+    p.target = "main";
+    p.targetDirectory = first.path().toStdString() + "/src/";
+    p.includeDirs = {{first.path().toStdString() + "/src/include", "/opt/avr/include"}};
+    ASSERT_TRUE(QDir(first.path()).mkpath("src/include"));
+    kestrane::saveProjectFile((first.path() + "/blink.Prj").toStdString(), p);
+    const QByteArray text = readFile(first.path() + "/blink.Prj");
+    EXPECT_TRUE(text.contains("\nTargDir=" + first.path().toUtf8() + "/src/\nTargDirRelative=src\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nIncDir 0=include\nIncDir 1=/opt/avr/include\n")) << text.toStdString();
+
+    QTemporaryDir second;
+    ASSERT_TRUE(QDir(second.path()).mkpath("src/include"));
+    writeFile(second.path() + "/blink.Prj", text);
+    const Project moved = kestrane::loadProjectFile((second.path() + "/blink.Prj").toStdString());
+    EXPECT_EQ(moved.targetDirectory, second.path().toStdString() + "/src/");
+    EXPECT_EQ(moved.includeDirs,
+              (std::vector<std::string>{second.path().toStdString() + "/src/include", "/opt/avr/include"}));
+
+    QTemporaryDir alone;
+    writeFile(alone.path() + "/blink.Prj", text);
+    EXPECT_EQ(kestrane::loadProjectFile((alone.path() + "/blink.Prj").toStdString()), p);
+
+    // A target directory outside the project's folder is stored in full only, and a key left by an
+    // earlier save goes.
+    p.targetDirectory = second.path().toStdString() + "/src/";
+    kestrane::saveProjectFile((first.path() + "/blink.Prj").toStdString(), p);
+    EXPECT_FALSE(readFile(first.path() + "/blink.Prj").contains("TargDirRelative"));
 }
