@@ -56,7 +56,7 @@ TEST(GuiAndCli, SameMakefileForTheSameProject)
         "Increace_Verbosity=1\nDisable_Auto_Verify=1\n[Fuses]\nWrite_Low_Fuses=1\nWrite_Boot_Fuses=1\n"
         "0=217\n1=98\n2=60\n3=253\n",
         {"include", "/opt/avr lib"});
-    EXPECT_GT(made.fromWindow.count('\n'), 600);
+    EXPECT_GT(made.fromWindow.count('\n'), 500); // a whole makefile, not a message
     EXPECT_EQ(made.fromCli, made.fromWindow);
 }
 

@@ -59,7 +59,6 @@ TEST(MakefileTemplate, HasItsLinesTabsAndTrailingBlanks)
     EXPECT_GT(tabLines, 0);
     // The lines that end in a blank, in their order; one of them in two.
     const Lines expected{
-        "# make debug = Start either simulavr or avarice as specified for debugging, ",
         "#     F_CPU becomes a symbol in every source file, holding the processor ",
         "#     clock in Hz, so that the code can work out its timings from it. ",
         "# Optimization level, can be [0, 1, 2, 3, s]. ",
@@ -68,7 +67,6 @@ TEST(MakefileTemplate, HasItsLinesTabsAndTrailingBlanks)
         "PRINTF_LIB = ",
         "SCANF_LIB = ",
         "# Programming hardware: alf avr910 avrisp bascom bsd ",
-        "# Debugging host used to communicate between GDB / avarice / simulavr, normally ",
         "MSG_SIZE_BEFORE = Size before: ",
         "OBJ = $(SRC:%.c=$(OBJDIR)/%.o) $(CPPSRC:%.cpp=$(OBJDIR)/%.o) "
         "$(patsubst %.s,$(OBJDIR)/%.o,$(ASRC:%.S=$(OBJDIR)/%.o)) ",
@@ -160,7 +158,6 @@ TEST(MakefileTemplate, LinesStandWhereTheyBelong)
         {"#" + std::string(76, '=')},
         {"SHELL = sh", "CC = avr-gcc"},
         {"AVRDUDE = avrdude"},
-        {"WINSHELL = cmd"},
         {"MSG_SIZE_BEFORE = Size before: "},
         {"MSG_CREATING_LIBRARY = Creating library:"},
         {"GENDEPFLAGS = -MD -MP -MF .dep/$(@F).d"},
@@ -181,14 +178,10 @@ TEST(MakefileTemplate, LinesStandWhereTheyBelong)
          "program: $(TARGET).hex $(TARGET).eep",
          "\t$(AVRDUDE) $(AVRDUDE_FLAGS) $(AVRDUDE_WRITE_FLASH) $(AVRDUDE_WRITE_EEPROM) $(AVRDUDE_WRITE_LOCK)"},
         {"gdb-config: ", "\t@$(REMOVE) $(GDBINIT_FILE)"},
-        {"ifeq ($(DEBUG_BACKEND),simulavr)",
-         "\t@echo load  >> $(GDBINIT_FILE)",
-         "endif",
+        {"\t@echo target remote $(DEBUG_HOST):$(DEBUG_PORT)  >> $(GDBINIT_FILE)",
          "\t@echo break main >> $(GDBINIT_FILE)"},
-        {"debug: gdb-config $(TARGET).elf", "ifeq ($(DEBUG_BACKEND), avarice)"},
-        {"\t@$(WINSHELL) /c start avr-$(DEBUG_UI) --command=$(GDBINIT_FILE)"},
-        {"coff: $(TARGET).elf"},
-        {"extcoff: $(TARGET).elf"},
+        {"debug: gdb-config $(TARGET).elf"},
+        {"coff extcoff:"},
         {"%.hex: %.elf"},
         {"\t$(OBJCOPY) -O $(FORMAT) -R .eeprom $< $@"},
         {"%.eep: %.elf"},

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -268,6 +269,49 @@ TEST_F(RealToolChain, ProjectFolderBuildsWhereverItIsMoved)
     const MakeRun again = make(moved, {QStringLiteral("all")});
     ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
     expectSaneIntelHex(readFile(moved + QStringLiteral("/main.hex")), 64);
+}
+
+// "make debug" runs the firmware in simavr and attaches avr-gdb, which stops at main(); here
+// avr-gdb runs without a prompt, goes on to the breakpoint and ends.
+TEST_F(RealToolChain, DebugStopsAtMainInTheSimulator)
+{
+    for (const char* tool : {"simavr", "avr-gdb"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs simavr and gdb-avr)";
+    save(settings());
+    const MakeRun debug =
+        make(project.path(), {QStringLiteral("debug"), QStringLiteral("DEBUG_GDB_OPTIONS=-batch -ex continue -ex bt")});
+    ASSERT_EQ(debug.exitCode, 0) << debug.output.toStdString();
+    EXPECT_TRUE(debug.output.contains(QStringLiteral("Breakpoint 1, main ()"))) << debug.output.toStdString();
+    EXPECT_TRUE(debug.output.contains(QRegularExpression(QStringLiteral("#0 +main \\(\\) at main.c"))))
+        << debug.output.toStdString();
+}
+
+// Goals that cannot work here say why instead of failing with a shell's or a tool's error.
+TEST_F(RealToolChain, GoalsThatCannotWorkSayWhy)
+{
+    save(settings());
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("debug"), QStringLiteral("SIMAVR=no-simavr-here")},
+         "make debug: no-simavr-here is missing (Debian package simavr)"},
+        {{QStringLiteral("debug"), QStringLiteral("AVRGDB=no-avr-gdb-here")},
+         "make debug: no-avr-gdb-here is missing (Debian package gdb-avr)"},
+        {{QStringLiteral("coff")}, "make coff: binutils-avr writes no COFF any more; use main.elf"},
+        {{QStringLiteral("extcoff")}, "make extcoff: binutils-avr writes no COFF any more; use main.elf"},
+    };
+    for (const auto& c : cases) {
+        const MakeRun run = make(project.path(), c.arguments);
+        EXPECT_NE(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromLatin1(c.message))) << run.output.toStdString();
+    }
+    // The makefile's own list of goals advertises only those that work.
+    const QByteArray makefile = readFile(path(QStringLiteral("makefile")));
+    EXPECT_FALSE(makefile.contains("# make coff")) << makefile.toStdString();
+    EXPECT_FALSE(makefile.contains("# make extcoff"));
+    EXPECT_TRUE(makefile.contains("# make debug = Run the firmware in simavr"));
 }
 
 } // namespace

@@ -25,15 +25,11 @@
 #
 # make clean = Clean out built project files.
 #
-# make coff = Convert ELF to AVR COFF.
-#
-# make extcoff = Convert ELF to AVR Extended COFF.
-#
 # make program = Download the hex file to the device, using avrdude.
 #                Please customize the avrdude settings below first!
 #
-# make debug = Start either simulavr or avarice as specified for debugging, 
-#              with avr-gdb or avr-insight as the front end for debugging.
+# make debug = Run the firmware in simavr, stopped at main(), with avr-gdb
+#              attached (the Debian packages simavr and gdb-avr).
 #
 # make filename.s = Just compile filename.c into the assembler code only.
 #
@@ -320,29 +316,24 @@ AVRDUDE_WRITE_LOCK += -U lock:w:60:m
 
 #---------------- Debugging Options ----------------
 
-# For simulavr only - target MCU frequency.
+# The clock the simulator runs the firmware at.
 DEBUG_MFREQ = $(F_CPU)
 
-# Set the DEBUG_UI to either gdb or insight.
-# DEBUG_UI = gdb
-DEBUG_UI = insight
-
-# Set the debugging back-end to either avarice, simulavr.
-DEBUG_BACKEND = avarice
-#DEBUG_BACKEND = simulavr
+# The simulator, and the debugger that attaches to it.
+SIMAVR = simavr
+AVRGDB = avr-gdb
 
 # GDB Init Filename.
 GDBINIT_FILE = __avr_gdbinit
 
-# When using avarice settings for the JTAG
-JTAG_DEV = /dev/com1
+# Further avr-gdb options: "-batch -ex continue" runs to main() and ends
+#     without a prompt.
+DEBUG_GDB_OPTIONS =
 
-# Debugging port used to communicate between GDB / avarice / simulavr.
-DEBUG_PORT = 4242
+# simavr takes the debugger's connection on this port and on no other.
+DEBUG_PORT = 1234
 
-# Debugging host used to communicate between GDB / avarice / simulavr, normally 
-#     just localhost, unless avarice or simulavr runs on another
-#     computer.
+# Debugging host used to communicate between avr-gdb and simavr.
 DEBUG_HOST = localhost
 
 
@@ -361,7 +352,6 @@ AVRDUDE = avrdude
 REMOVE = rm -f
 REMOVEDIR = rm -rf
 COPY = cp
-WINSHELL = cmd
 
 
 # Define Messages
@@ -371,8 +361,6 @@ MSG_BEGIN = -------- begin --------
 MSG_END = --------  end  --------
 MSG_SIZE_BEFORE = Size before: 
 MSG_SIZE_AFTER = Size after:
-MSG_COFF = Converting to AVR COFF:
-MSG_EXTENDED_COFF = Converting to AVR Extended COFF:
 MSG_FLASH = Creating load file for Flash:
 MSG_EEPROM = Creating load file for EEPROM:
 MSG_EXTENDED_LISTING = Creating Extended Listing:
@@ -466,54 +454,30 @@ program: $(TARGET).hex $(TARGET).eep
 
 # Generate avr-gdb config/init file which does the following:
 #     define the reset signal, load the target file, connect to target, and set
-#     a breakpoint at main().
+#     a breakpoint at main(). The simulator may take a moment to listen.
 gdb-config: 
 	@$(REMOVE) $(GDBINIT_FILE)
 	@echo define reset >> $(GDBINIT_FILE)
 	@echo SIGNAL SIGHUP >> $(GDBINIT_FILE)
 	@echo end >> $(GDBINIT_FILE)
 	@echo file $(TARGET).elf >> $(GDBINIT_FILE)
+	@echo set tcp connect-timeout 30 >> $(GDBINIT_FILE)
 	@echo target remote $(DEBUG_HOST):$(DEBUG_PORT)  >> $(GDBINIT_FILE)
-ifeq ($(DEBUG_BACKEND),simulavr)
-	@echo load  >> $(GDBINIT_FILE)
-endif
 	@echo break main >> $(GDBINIT_FILE)
 
+# simavr holds the firmware stopped until avr-gdb connects, and ends when it does.
 debug: gdb-config $(TARGET).elf
-ifeq ($(DEBUG_BACKEND), avarice)
-	@echo Starting AVaRICE - Press enter when "waiting to connect" message displays.
-	@$(WINSHELL) /c start avarice --jtag $(JTAG_DEV) --erase --program --file \
-	$(TARGET).elf $(DEBUG_HOST):$(DEBUG_PORT)
-	@$(WINSHELL) /c pause
-
-else
-	@$(WINSHELL) /c start simulavr --gdbserver --device $(MCU) --clock-freq \
-	$(DEBUG_MFREQ) --port $(DEBUG_PORT)
-endif
-	@$(WINSHELL) /c start avr-$(DEBUG_UI) --command=$(GDBINIT_FILE)
+	@command -v $(SIMAVR) > /dev/null || { echo "make debug: $(SIMAVR) is missing (Debian package simavr)"; exit 1; }
+	@command -v $(AVRGDB) > /dev/null || { echo "make debug: $(AVRGDB) is missing (Debian package gdb-avr)"; exit 1; }
+	@$(SIMAVR) --mcu $(MCU) --freq $(DEBUG_MFREQ) --gdb $(TARGET).elf & simavr=$$!; \
+	$(AVRGDB) --command=$(GDBINIT_FILE) $(DEBUG_GDB_OPTIONS); status=$$?; \
+	kill $$simavr 2> /dev/null; exit $$status
 
 
-
-
-# Convert ELF to COFF for use in debugging / simulating in AVR Studio or VMLAB.
-COFFCONVERT = $(OBJCOPY) --debugging
-COFFCONVERT += --change-section-address .data-0x800000
-COFFCONVERT += --change-section-address .bss-0x800000
-COFFCONVERT += --change-section-address .noinit-0x800000
-COFFCONVERT += --change-section-address .eeprom-0x810000
-
-
-
-coff: $(TARGET).elf
-	@echo
-	@echo $(MSG_COFF) $(TARGET).cof
-	$(COFFCONVERT) -O coff-avr $< $(TARGET).cof
-
-
-extcoff: $(TARGET).elf
-	@echo
-	@echo $(MSG_EXTENDED_COFF) $(TARGET).cof
-	$(COFFCONVERT) -O coff-ext-avr $< $(TARGET).cof
+# COFF files for AVR Studio 4 and VMLAB: today's binutils-avr (Debian's among them)
+#     cannot write them, and the tools that read them read ELF files as well.
+coff extcoff:
+	@echo "make $@: binutils-avr writes no COFF any more; use $(TARGET).elf, which AVR Studio and simulators read."; exit 1
 
 
 
