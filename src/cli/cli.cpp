@@ -16,6 +16,7 @@ const char* const Usage = "Usage: kestrane-cli COMMAND [OPTIONS]\n"
                           "  fuses PROCESSOR [...]      show the fuse options in effect and the fuse bytes\n"
                           "  makefile PROJECT.Prj [...] write the makefile of a project\n"
                           "  programmers                list the programmers and mark those avrdude does not know\n"
+                          "  boards                     list the board presets and what each sets up\n"
                           "  --version                  print the release\n"
                           "\n"
                           "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";
@@ -59,6 +60,8 @@ int run(const std::vector<std::string>& args, const std::string& defaultDir, std
             return runMakefile(rest, defaultDir, out);
         if (command == "programmers")
             return runProgrammers(rest, out, err);
+        if (command == "boards")
+            return runBoards(rest, defaultDir, out, err);
         throw UsageFailure("unknown command " + command, Usage);
     } catch (const UsageFailure& failure) {
         err << "kestrane-cli: " << failure.what() << "\n\n" << failure.usage;

@@ -23,6 +23,8 @@ int run(const std::vector<std::string>& args, const std::string& defaultDir, std
 int runFuses(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out);
 int runMakefile(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out);
 int runProgrammers(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runBoards(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
+              std::ostream& err);
 
 // A usage error: prints the message and the usage text, and exits 2.
 class UsageFailure : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "project/appfiles.h"
 
+#include "project/boards.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -48,22 +50,37 @@ std::string namePart(const std::string& path)
     return path.substr(directoryPart(path).size());
 }
 
+std::string userConfigDirectory()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return withTrailingSeparator((config + QStringLiteral("/kestrane")).toStdString());
+}
+
 AppFiles AppFiles::forProgram(const std::string& programFilePath)
 {
     AppFiles files;
     files.appDir = directoryPart(programFilePath);
+    files.configDir = userConfigDirectory();
     const QString appDir = QString::fromStdString(files.appDir);
     if (files.appDir.empty() || canCreateFilesIn(appDir)) {
         files.stateDir = files.appDir;
         return files;
     }
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    const QString stateDir = config + QStringLiteral("/kestrane");
-    QDir().mkpath(stateDir);
-    files.stateDir = withTrailingSeparator(stateDir.toStdString());
+    QDir().mkpath(QString::fromStdString(files.configDir));
+    files.stateDir = files.configDir;
     return files;
+}
+
+std::string AppFiles::shippedBoardsFile() const
+{
+    return appDir + std::string(BoardsFileName);
+}
+
+std::string AppFiles::userBoardsFile() const
+{
+    return configDir + std::string(BoardsFileName);
 }
 
 } // namespace kestrane

@@ -431,3 +431,49 @@ TEST(Cli, MakefileOfAProjectThatCannotBeRead)
     EXPECT_EQ(unreadable.out, "");
     EXPECT_EQ(unreadable.err, "kestrane-cli: Cannot read " + project.toStdString() + ": Input/output error\n");
 }
+
+// The shipped presets, one a line, then the user's own; a mistake in the user's file is reported
+// with its line and fails the command, but every good board is still listed.
+TEST(Cli, BoardsShippedAndTheUsers)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const std::string shippedDir = std::string(KESTRANE_SOURCE_DIR) + "/boards";
+    const Result shipped = cli({"boards", "--dir", shippedDir});
+
+    ASSERT_TRUE(QDir(config.path()).mkpath("kestrane"));
+    const QString userFile = config.filePath("kestrane/Boards.ini");
+    writeFile(userFile,
+              "[My ATmega8]\nProcessor=ATmega8\nF_CPU=7372800\nProgrammer=usbtiny\n"
+              "[Broken]\nProgrammer=usbasp\nBaud=fast\n");
+    const Result withUser = cli({"boards", "--dir", shippedDir});
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+
+    ASSERT_EQ(shipped.status, 0) << shipped.err;
+    EXPECT_EQ(shipped.err, "");
+    const std::vector<std::string> expected{
+        "Arduino Uno                    ATmega328P  16000000  arduino   115200",
+        "Arduino Nano                   ATmega328P  16000000  arduino   115200",
+        "Arduino Nano (old bootloader)  ATmega328P  16000000  arduino   57600",
+        "Arduino Pro Mini 5 V, 16 MHz   ATmega328P  16000000  arduino   57600",
+        "Arduino Pro Mini 3.3 V, 8 MHz  ATmega328P  8000000   arduino   57600",
+        "Arduino Mega 2560              ATmega2560  16000000  wiring    115200",
+        "ATtiny85 on a USBasp           ATtiny85    1000000   usbasp    -",
+        "ATtiny13A on a USBasp          ATtiny13A   1200000   usbasp    -",
+        "Arduino as ISP                 -           -         stk500v1  19200",
+    };
+    EXPECT_EQ(linesOf(shipped.out), expected);
+
+    EXPECT_EQ(withUser.status, 1);
+    const std::vector<std::string> listed = linesOf(withUser.out);
+    ASSERT_EQ(listed.size(), expected.size() + 1);
+    EXPECT_EQ(listed.back(),
+              "My ATmega8                     ATmega8     7372800   usbtiny   -       user: " + userFile.toStdString());
+    EXPECT_EQ(withUser.err,
+              "kestrane-cli: " + userFile.toStdString()
+                  + " line 7: Baud \"fast\" is not a baud rate (digits, such as 115200)\n");
+}
