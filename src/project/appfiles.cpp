@@ -58,13 +58,38 @@ std::string userConfigDirectory()
     return withTrailingSeparator((config + QStringLiteral("/kestrane")).toStdString());
 }
 
+bool isInstalledProgramDirectory(const std::string& appDir)
+{
+    const QString dir = QDir::cleanPath(QString::fromStdString(appDir));
+    if (dir.endsWith(QStringLiteral("/") + QStringLiteral(KESTRANE_INSTALL_DIR)))
+        return true;
+    // Where packages and system-wide installations put programs, whoever may write there.
+    for (const char* prefix : {"/usr",
+                               "/opt",
+                               "/bin",
+                               "/sbin",
+                               "/lib",
+                               "/lib32",
+                               "/lib64",
+                               "/libx32",
+                               "/snap",
+                               "/app",
+                               "/nix/store",
+                               "/gnu/store"}) {
+        const QString systemPrefix = QString::fromLatin1(prefix);
+        if (dir == systemPrefix || dir.startsWith(systemPrefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 AppFiles AppFiles::forProgram(const std::string& programFilePath)
 {
     AppFiles files;
     files.appDir = directoryPart(programFilePath);
     files.configDir = userConfigDirectory();
     const QString appDir = QString::fromStdString(files.appDir);
-    if (files.appDir.empty() || canCreateFilesIn(appDir)) {
+    if (files.appDir.empty() || (!isInstalledProgramDirectory(files.appDir) && canCreateFilesIn(appDir))) {
         files.stateDir = files.appDir;
         return files;
     }

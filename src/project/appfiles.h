@@ -5,9 +5,10 @@
 namespace kestrane {
 
 // Where the program's files live. Descriptions, pictures and the board presets are read from the
-// program's own directory; "Settings.ini" and "History.Lst" are kept there when it is writable (a
-// build tree, a portable copy), and in the user's configuration directory otherwise (an installed
-// program).
+// program's own directory. "Settings.ini" and "History.Lst" are kept there in a build tree or a
+// portable copy (a directory we can write to), and in the user's configuration directory for an
+// installed program: one under a system prefix (/usr, /opt) or in the installed layout
+// (<prefix>/lib/kestrane), even when we could write there (as root), and one we cannot write to.
 struct AppFiles {
     std::string appDir;    // program directory, ending in the directory separator
     std::string stateDir;  // where Settings.ini and History.Lst live, ending in the separator
@@ -23,6 +24,10 @@ struct AppFiles {
 
 // $XDG_CONFIG_HOME/kestrane, or ~/.config/kestrane, ending in the separator; not created here.
 std::string userConfigDirectory();
+
+// Whether a program directory is where a package or an installation put the program, rather than
+// a build tree or a portable copy.
+bool isInstalledProgramDirectory(const std::string& appDir);
 
 // Directory part of a path: up to and including the last directory separator of the platform.
 std::string directoryPart(const std::string& path);
