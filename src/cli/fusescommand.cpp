@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/processorfiles.h"
 
+#include "micro/fusefilter.h"
 #include "micro/fusepicker.h"
 
 #include <QJsonArray>
@@ -61,10 +62,23 @@ std::string clockLine(std::optional<std::uint32_t> clock)
     return clock ? "clock " + std::to_string(*clock) + " Hz" : "clock unknown (external)";
 }
 
-void printJson(std::ostream& out, const std::string& processor, const FusePicker& picker)
+// The list's lines, less those of the options the filter leaves out.
+std::vector<std::string> shownLines(const FusePicker& picker, const FuseFilter& filter)
+{
+    std::vector<std::string> shown;
+    const std::vector<std::string>& lines = picker.lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto option = static_cast<std::size_t>(picker.lineMap()[i]);
+        if (filter.isEmpty() || filter.matches(picker.options()[option].Description))
+            shown.push_back(lines[i]);
+    }
+    return shown;
+}
+
+void printJson(std::ostream& out, const std::string& processor, const FusePicker& picker, const FuseFilter& filter)
 {
     QJsonArray lines;
-    for (const std::string& line : picker.lines())
+    for (const std::string& line : shownLines(picker, filter))
         lines.append(QString::fromStdString(line));
     QJsonObject bytes;
     for (const FuseByteIndex index : ShownFuseOrder)
@@ -102,6 +116,11 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
     parser.addOption({QStringLiteral("factory"), QStringLiteral("Start with the description's factory bytes.")});
     parser.addOption(
         {QStringLiteral("click"), QStringLiteral("Click list line LINE (repeatable)."), QStringLiteral("LINE")});
+    parser.addOption({QStringLiteral("filter"),
+                      QStringLiteral("Print only the lines of the options whose text holds all these words, as the\n"
+                                     "window's filter does (CKSEL and clock: every option that decides the clock).\n"
+                                     "--click still counts the lines of the whole list."),
+                      QStringLiteral("WORDS")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     if (!parseArguments(parser, "fuses", args, out))
         return Success;
@@ -134,11 +153,12 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
                                + std::to_string(lineCount) + " lines)");
     }
 
+    const FuseFilter filter(parser.value(QStringLiteral("filter")).toStdString());
     if (parser.isSet(QStringLiteral("json"))) {
-        printJson(out, processor, picker);
+        printJson(out, processor, picker, filter);
         return Success;
     }
-    for (const std::string& line : picker.lines())
+    for (const std::string& line : shownLines(picker, filter))
         out << line << '\n';
     for (const FuseByteIndex index : ShownFuseOrder)
         out << byteLine(fuseByte(index), picker.bytes()[index]) << '\n';

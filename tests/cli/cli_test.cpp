@@ -477,3 +477,25 @@ TEST(Cli, BoardsShippedAndTheUsers)
               "kestrane-cli: " + userFile.toStdString()
                   + " line 7: Baud \"fast\" is not a baud rate (digits, such as 115200)\n");
 }
+
+// The window's filter on the command line, over a shipped description: CKSEL keeps the clock
+// divider as well as the clock source, and nothing of the brown-out or the lock bits.
+TEST(Cli, FusesFilteredAsTheWindowFilters)
+{
+    const std::string shipped = std::string(KESTRANE_SOURCE_DIR) + "/descriptions";
+    const Result all = cli({"fuses", "attiny85", "--dir", shipped, "--factory"});
+    const Result clock = cli({"fuses", "attiny85", "--dir", shipped, "--factory", "--filter", "CKSEL"});
+    ASSERT_EQ(clock.status, 0) << clock.err;
+    const std::vector<std::string> lines = linesOf(clock.out);
+    EXPECT_LT(lines.size(), linesOf(all.out).size());
+    EXPECT_EQ(lines.front(), " [on]  CKDIV8: Divide clock by 8 internally");
+    std::size_t options = 0;
+    for (const std::string& line : lines) {
+        if (!line.starts_with(" [") && !line.starts_with(" (")) // a byte, the clock, or a text's second line
+            continue;
+        ++options;
+        EXPECT_TRUE(line.find("CKDIV8") != std::string::npos || line.find("SUT_CKSEL") != std::string::npos) << line;
+    }
+    EXPECT_GT(options, 1u);
+    EXPECT_EQ(lines.back(), "clock 1000000 Hz");
+}
