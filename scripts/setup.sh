@@ -9,9 +9,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   gcc-avr avr-libc binutils-avr avrdude
   libsimavr-dev libsimavrparts1 arduino-core-avr
+  simavr gdb-avr                                # make debug: the firmware in the simulator under avr-gdb
   xvfb openbox wmctrl xdotool imagemagick x11-utils
   xdg-utils                                     # xdg-open shows the diagrams and the home page
   dpkg-dev file desktop-file-utils appstream    # making and checking the Debian package
+  lintian binutils                              # Debian's own checks of the package; objcopy
   clang-format clang-tidy                       # scripts/format.sh and the .clang-tidy checks
 )
 

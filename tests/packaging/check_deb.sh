@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a built tree, unpacks it as dpkg would install it and checks what a
-# user gets: the files in their places, the dependencies, and installed programs that run.
+# user gets: the files in their places, the dependencies, Debian's own checks (lintian, AppStream),
+# and installed programs that run and leave their directory as installed.
 #   check_deb.sh CPACK BUILD_DIR SOURCE_DIR
-# Exits 77 (skipped) when dpkg-deb or dpkg-shlibdeps is missing (scripts/setup.sh installs them).
+# Exits 77 (skipped) when a tool is missing (scripts/setup.sh installs them).
 set -euo pipefail
 cpack=$1 build=$2 source=$3
 
 # shellcheck source=../common/checks.sh
 source "$(dirname "$0")/../common/checks.sh"
-require_tools dpkg-deb dpkg-shlibdeps file
+require_tools dpkg-deb dpkg-shlibdeps file lintian appstreamcli gzip
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -49,10 +50,12 @@ while IFS= read -r path; do
     usr/bin/kestrane | usr/bin/kestrane-cli) ;;
     usr/lib/kestrane/kestrane | usr/lib/kestrane/kestrane-cli) ;;
     usr/lib/kestrane/*.Dat | usr/lib/kestrane/NA.gif | usr/lib/kestrane/SP12.gif) ;;
-    usr/lib/kestrane/ISP.gif | usr/lib/kestrane/Bootloader.gif) ;;
+    usr/lib/kestrane/ISP.gif | usr/lib/kestrane/Bootloader.gif | usr/lib/kestrane/Boards.ini) ;;
     usr/share/applications/org.kestrane.Kestrane.desktop) ;;
-    usr/share/metainfo/org.kestrane.Kestrane.metainfo.xml) ;;
-    usr/share/doc/kestrane/copyright) ;;
+    usr/share/metainfo/org.kestrane.kestrane.metainfo.xml) ;;
+    usr/share/doc/kestrane/copyright | usr/share/doc/kestrane/changelog.gz) ;;
+    usr/share/man/man1/kestrane.1.gz | usr/share/man/man1/kestrane-cli.1.gz) ;;
+    usr/share/lintian/overrides/kestrane) ;;
     usr/share/icons/hicolor/scalable/apps/org.kestrane.Kestrane.svg) ;;
     usr/share/icons/hicolor/*x*/apps/org.kestrane.Kestrane.png) ;;
     *) fail "unexpected file in the package: /$path" ;;
@@ -82,7 +85,31 @@ if [ -f "$desktop" ]; then
 else
   fail "no desktop entry"
 fi
-[ -f "$root/usr/share/metainfo/org.kestrane.Kestrane.metainfo.xml" ] || fail "no AppStream metadata"
+metainfo=$root/usr/share/metainfo/org.kestrane.kestrane.metainfo.xml
+if [ -f "$metainfo" ]; then
+  remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep -E '^[EWIP]: ' || true)
+  [ -z "$remarks" ] || fail "appstreamcli validate --pedantic: $remarks"
+else
+  fail "no AppStream metadata"
+fi
+cmp -s "$source/boards/Boards.ini" "$root/usr/lib/kestrane/Boards.ini" || fail "Boards.ini is missing or differs"
+for page in kestrane kestrane-cli; do
+  manual=$root/usr/share/man/man1/$page.1.gz
+  if [ -f "$manual" ]; then
+    warnings=$(gzip -dc "$manual" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 > /dev/null || true)
+    [ -z "$warnings" ] || fail "the manual page of $page: $warnings"
+  else
+    fail "no manual page for $page"
+  fi
+done
+
+# Debian's checks, every tag but those the overrides explain (the programs keep their files in
+# /usr/lib/kestrane): no changelog, manual page or hardening missing, nothing pedantic.
+status=0
+lintian --info --display-experimental --pedantic --tag-display-limit 0 \
+  --fail-on error,warning,info,pedantic,experimental "$deb" > "$scratch/lintian.log" 2>&1 || status=$?
+tags=$(grep -v 'running with root privileges' "$scratch/lintian.log" || true)
+[ "$status" -eq 0 ] && [ -z "$tags" ] || fail "lintian (status $status): $tags"
 copyright=$root/usr/share/doc/kestrane/copyright
 if [ -f "$copyright" ]; then
   head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
@@ -110,6 +137,9 @@ status=0
 (cd "$scratch" && env -u LD_LIBRARY_PATH HOME="$scratch" QT_QPA_PLATFORM=offscreen \
   timeout 3 "$root/usr/bin/kestrane") > "$scratch/window.log" 2>&1 || status=$?
 [ "$status" -eq 124 ] || fail "the installed kestrane ended with status $status: $(cat "$scratch/window.log")"
+# Whoever runs them (root can write there), the programs leave their directory as installed.
+stray=$(cd "$root" && find . -newer "$deb" ! -type d | sed 's|^\./||')
+[ -z "$stray" ] || fail "the installed programs wrote into the installed tree: $stray"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"

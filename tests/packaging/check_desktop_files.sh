@@ -11,7 +11,13 @@ source "$(dirname "$0")/../common/checks.sh"
 require_tools desktop-file-validate appstreamcli identify
 
 desktop-file-validate "$packaging/org.kestrane.Kestrane.desktop" || fail "the desktop entry"
-appstreamcli validate --no-net --explain "$packaging/org.kestrane.Kestrane.metainfo.xml" || fail "the AppStream metadata"
+# --pedantic: even the remarks a software centre only notes are errors here.
+appstreamcli validate --pedantic --no-net --explain "$packaging/org.kestrane.kestrane.metainfo.xml" ||
+  fail "the AppStream metadata"
+# A remark does not change the exit status: it must not be there at all.
+remarks=$(appstreamcli validate --pedantic --no-net "$packaging/org.kestrane.kestrane.metainfo.xml" 2>&1 |
+  grep -E '^[EWIP]: ' || true)
+[ -z "$remarks" ] || fail "AppStream remarks: $remarks"
 
 shopt -s nullglob
 icons=("$packaging"/icons/hicolor/*x*/apps/org.kestrane.Kestrane.png)
