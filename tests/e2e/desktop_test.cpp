@@ -144,6 +144,44 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
               QFileInfo(dir.filePath("Settings.ini")).lastModified());
 }
 
+// Installed as a package installs it, the program keeps its state in the user's configuration
+// directory, even where it could write beside itself (run as root from /usr/lib/kestrane): nothing
+// is left there that the package did not bring.
+TEST(Desktop, InstalledProgramLeavesItsDirectoryAsInstalled)
+{
+    if (!e2e::haveTools({"Xvfb", "openbox", "wmctrl"}))
+        GTEST_SKIP() << "Xvfb, openbox or wmctrl is missing (scripts/setup.sh installs them)";
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "no X server could be started";
+
+    QTemporaryDir prefix; // writable, as /usr is for root
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("usr/lib/kestrane"));
+    const QDir installed(prefix.filePath("usr/lib/kestrane"));
+    e2e::copyProgramFiles(installed.path(), true);
+    QFile::setPermissions(installed.filePath("kestrane"),
+                          QFile::permissions(installed.filePath("kestrane")) | QFile::ExeOwner);
+    const QStringList shipped = installed.entryList(QDir::Files | QDir::Hidden);
+
+    QProcessEnvironment environment = desktop.environment;
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    QProcess kestrane;
+    kestrane.setProcessEnvironment(environment);
+    kestrane.setWorkingDirectory(QDir::tempPath());
+    kestrane.start(installed.filePath("kestrane"), {});
+    ASSERT_TRUE(kestrane.waitForStarted(5000));
+    ASSERT_TRUE(waitFor(
+        [&] { return e2e::run("wmctrl", {"-l"}, {}, desktop.environment, 5000).out.contains(WindowTitle); }, 30000))
+        << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
+    e2e::run("wmctrl", {"-c", WindowTitle}, {}, desktop.environment, 5000);
+    ASSERT_TRUE(kestrane.waitForFinished(20000)) << "the window did not close";
+    EXPECT_EQ(kestrane.exitCode(), 0);
+
+    EXPECT_EQ(installed.entryList(QDir::Files | QDir::Hidden), shipped);
+    EXPECT_TRUE(QFileInfo::exists(config.filePath("kestrane/Settings.ini")));
+    EXPECT_TRUE(QFileInfo::exists(config.filePath("kestrane/History.Lst")));
+}
+
 // Under a real window manager the window comes back where it was closed, and a start and close
 // without moving it leave the stored place as it was: no drift by the frame's size.
 TEST(Desktop, ComesBackWhereItWasClosed)

@@ -66,7 +66,7 @@ inline int processorIndex(const QString& name)
 inline void copyProgramFiles(const QString& dir, bool withPrograms = false)
 {
     const QDir build(QStringLiteral(KESTRANE_BINARY_DIR));
-    QStringList patterns{QStringLiteral("*.Dat"), QStringLiteral("*.gif")};
+    QStringList patterns{QStringLiteral("*.Dat"), QStringLiteral("*.gif"), QStringLiteral("Boards.ini")};
     if (withPrograms)
         patterns << QStringLiteral("kestrane");
     for (const QString& name : build.entryList(patterns, QDir::Files))
