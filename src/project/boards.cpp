@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <functional>
 #include <regex>
 #include <stdexcept>
 #include <string_view>
@@ -73,76 +72,104 @@ bool isBitClock(const std::string& text)
     return std::regex_match(text, pattern) && text.find_first_of("123456789") != std::string::npos;
 }
 
-// The keys of a board, and what each does with its value.
-struct BoardKey {
+bool isProcessorName(const std::string& text)
+{
+    return madeOf(text, "_");
+}
+
+bool isProgrammerId(const std::string& text)
+{
+    return madeOf(text, "_.-") && !text.starts_with('-');
+}
+
+bool isCountText(const std::string& text)
+{
+    return isCount(text);
+}
+
+// A key whose value a board keeps as text, once it is what the key asks for.
+struct TextKey {
     std::string_view name;
-    std::function<void(Board&, const std::string&)> read;
+    std::string Board::*member;
+    bool (*valid)(const std::string&);
+    std::string_view expected; // what the value should be, for the message
 };
 
-const std::vector<BoardKey>& boardKeys()
+constexpr TextKey TextKeys[] = {
+    {"Processor", &Board::processor, isProcessorName, "a processor name as the processor list shows it (ATmega328P)"},
+    {"F_CPU", &Board::cpuFrequency, isCountText, "a clock in Hz (digits, such as 16000000)"},
+    {"Programmer", &Board::programmer, isProgrammerId, "an avrdude programmer id (such as usbasp)"},
+    {"Baud", &Board::baud, isCountText, "a baud rate (digits, such as 115200)"},
+    {"BitClock", &Board::bitClock, isBitClock, "a bit clock as avrdude's -B takes it (10, or 125kHz)"},
+};
+constexpr std::string_view PortKey = "Port";
+
+void readPort(Board& board, const std::string& value)
 {
-    static const std::vector<BoardKey> keys = [] {
-        std::vector<BoardKey> rows{
-            {"Processor",
-             [](Board& b, const std::string& v) {
-                 if (!madeOf(v, "_"))
-                     throw BadValue{"is not a processor name as the processor list shows it (ATmega328P)"};
-                 b.processor = v;
-             }},
-            {"F_CPU",
-             [](Board& b, const std::string& v) {
-                 if (!isCount(v))
-                     throw BadValue{"is not a clock in Hz (digits, such as 16000000)"};
-                 b.cpuFrequency = v;
-             }},
-            {"Programmer",
-             [](Board& b, const std::string& v) {
-                 if (!madeOf(v, "_.-") || v.starts_with('-'))
-                     throw BadValue{"is not an avrdude programmer id (such as usbasp)"};
-                 b.programmer = v;
-             }},
-            {"Baud",
-             [](Board& b, const std::string& v) {
-                 if (!isCount(v))
-                     throw BadValue{"is not a baud rate (digits, such as 115200)"};
-                 b.baud = v;
-             }},
-            {"BitClock",
-             [](Board& b, const std::string& v) {
-                 if (!isBitClock(v))
-                     throw BadValue{"is not a bit clock as avrdude's -B takes it (10, or 125kHz)"};
-                 b.bitClock = v;
-             }},
-            {"Port",
-             [](Board& b, const std::string& v) {
-                 if (sameName(v, "usb")) {
-                     b.portKind = BoardPort::Usb;
-                     return;
-                 }
-                 if (!madeOf(v, "_./:-") || v.starts_with('-'))
-                     throw BadValue{"is neither usb nor a serial device (such as /dev/ttyACM0)"};
-                 b.portKind = BoardPort::Serial;
-                 b.port = v;
-             }},
-        };
-        for (const FuseByte& byte : FuseByteTable) {
-            rows.push_back({byte.memory, [index = byte.index](Board& b, const std::string& v) {
-                                const std::uint8_t value = fuseValue(v);
-                                if (!b.fuses)
-                                    b.fuses = FuseBytes{255, 255, 255, 255, 255};
-                                (*b.fuses)[index] = value;
-                            }});
+    if (sameName(value, "usb")) {
+        board.portKind = BoardPort::Usb;
+        return;
+    }
+    if (!madeOf(value, "_./:-") || value.starts_with('-'))
+        throw BadValue{"Port " + quoted(value) + " is neither usb nor a serial device (such as /dev/ttyACM0)"};
+    board.portKind = BoardPort::Serial;
+    board.port = value;
+}
+
+void readFuse(Board& board, const FuseByte& byte, const std::string& value)
+{
+    std::uint8_t fuse = 0;
+    try {
+        fuse = fuseValue(value);
+    } catch (const BadValue& error) {
+        throw BadValue{std::string(byte.memory) + " " + quoted(value) + " " + error.what};
+    }
+    if (!board.fuses)
+        board.fuses = FuseBytes{255, 255, 255, 255, 255};
+    (*board.fuses)[byte.index] = fuse;
+}
+
+bool isBoardKey(const std::string& key)
+{
+    const auto named = [&](std::string_view name) { return sameName(name, key); };
+    return std::any_of(std::begin(TextKeys), std::end(TextKeys), [&](const TextKey& row) { return named(row.name); })
+           || named(PortKey) || std::any_of(FuseByteTable.begin(), FuseByteTable.end(), [&](const FuseByte& b) {
+                  return named(b.memory);
+              });
+}
+
+// Reads one key of a board (isBoardKey). Throws BadValue, naming the key, for a value that is not
+// what the key asks for.
+void readBoardKey(Board& board, const std::string& key, const std::string& value)
+{
+    for (const TextKey& row : TextKeys) {
+        if (!sameName(row.name, key))
+            continue;
+        if (!row.valid(value))
+            throw BadValue{std::string(row.name) + " " + quoted(value) + " is not " + std::string(row.expected)};
+        board.*row.member = value;
+        return;
+    }
+    if (sameName(key, PortKey)) {
+        readPort(board, value);
+        return;
+    }
+    for (const FuseByte& byte : FuseByteTable) {
+        if (sameName(byte.memory, key)) {
+            readFuse(board, byte, value);
+            return;
         }
-        return rows;
-    }();
-    return keys;
+    }
 }
 
 std::string knownKeys()
 {
     std::string names;
-    for (const BoardKey& key : boardKeys())
-        names += (names.empty() ? "" : ", ") + std::string(key.name);
+    for (const TextKey& key : TextKeys)
+        names += std::string(key.name) + ", ";
+    names += std::string(PortKey);
+    for (const FuseByte& byte : FuseByteTable)
+        names += ", " + std::string(byte.memory);
     return names;
 }
 
@@ -216,25 +243,23 @@ std::optional<Board> readBoard(const std::string& name, bool fromUser, Problems&
     board.fromUser = fromUser;
     bool bad = false;
     bool statesSomething = false;
-    for (const auto& [key, value] : ini.readSection(name)) {
+    for (const auto& entry : ini.readSection(name)) {
+        const std::string& key = entry.first;
+        const std::string& value = entry.second;
         if (key.starts_with('#')) // a key put out of use the way a shell comment does it
             continue;
-        const auto at = [&, key = key] { return ini.lineNumber(name, key); };
-        const auto row = std::find_if(
-            boardKeys().begin(), boardKeys().end(), [&](const BoardKey& known) { return sameName(known.name, key); });
-        if (row == boardKeys().end()) {
+        const auto at = [&] { return ini.lineNumber(name, key); };
+        if (!isBoardKey(key)) {
             problems.add(at, "unknown key " + key + " (a board takes " + knownKeys() + ")");
             bad = true;
-            continue;
-        }
-        if (value.empty())
-            continue;
-        try {
-            row->read(board, value);
-            statesSomething = true;
-        } catch (const BadValue& error) {
-            problems.add(at, std::string(row->name) + " " + quoted(value) + " " + error.what);
-            bad = true;
+        } else if (!value.empty()) {
+            try {
+                readBoardKey(board, key, value);
+                statesSomething = true;
+            } catch (const BadValue& error) {
+                problems.add(at, error.what);
+                bad = true;
+            }
         }
     }
     const auto header = [&] { return ini.lineNumber(name); };

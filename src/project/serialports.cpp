@@ -26,6 +26,27 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The end of the run of digits from `at`.
+std::size_t digitsEnd(const std::string& text, std::size_t at)
+{
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    return at;
+}
+
+// The two numbers of the digit runs [i, endA) of a and [j, endB) of b compared: below 0, 0 or above.
+int compareNumbers(const std::string& a, std::size_t i, std::size_t endA, const std::string& b, std::size_t j,
+                   std::size_t endB)
+{
+    while (i + 1 < endA && a[i] == '0')
+        ++i;
+    while (j + 1 < endB && b[j] == '0')
+        ++j;
+    if (endA - i != endB - j)
+        return endA - i < endB - j ? -1 : 1;
+    return a.compare(i, endA - i, b, j, endB - j);
+}
+
 // Names with their numbers in number order: ttyUSB2 before ttyUSB10. (QCollator's numeric mode
 // needs ICU, which not every Qt has.)
 bool numbersInOrder(const std::string& a, const std::string& b)
@@ -34,26 +55,15 @@ bool numbersInOrder(const std::string& a, const std::string& b)
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
-            std::size_t endA = i;
-            std::size_t endB = j;
-            while (endA < a.size() && isDigit(a[endA]))
-                ++endA;
-            while (endB < b.size() && isDigit(b[endB]))
-                ++endB;
-            while (i + 1 < endA && a[i] == '0')
-                ++i;
-            while (j + 1 < endB && b[j] == '0')
-                ++j;
-            if (endA - i != endB - j)
-                return endA - i < endB - j;
-            const int order = a.compare(i, endA - i, b, j, endB - j);
-            if (order != 0)
+            const std::size_t endA = digitsEnd(a, i);
+            const std::size_t endB = digitsEnd(b, j);
+            if (const int order = compareNumbers(a, i, endA, b, j, endB); order != 0)
                 return order < 0;
             i = endA;
             j = endB;
+        } else if (a[i] != b[j]) {
+            return a[i] < b[j];
         } else {
-            if (a[i] != b[j])
-                return a[i] < b[j];
             ++i;
             ++j;
         }
