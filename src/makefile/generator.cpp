@@ -31,13 +31,13 @@ void checkTexts(const MakefileSettings& s)
     if (s.microName != UnnamedProcessor)
         checkPlainName("The processor name (MCU)", s.microName);
     checkPlainName("Output Format", s.format);
-    checkPlainName("Target C file", s.target);
+    checkTargetName("Target C file", s.target);
     checkPlainName("C Standard", s.cStandard);
     checkPlainName("Optimization level", s.optimize);
     for (const std::string& file : s.cFiles)
-        checkPlainName("C Files entry", file);
+        checkSourceName("C Files entry", file);
     for (const std::string& file : s.asmFiles)
-        checkPlainName("Assembly Files entry", file);
+        checkSourceName("Assembly Files entry", file);
     checkPlainName("Programmer", s.avrdude.programmer);
     checkPlainName("Port", s.avrdude.port, ":");
 }

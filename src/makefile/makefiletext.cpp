@@ -8,7 +8,12 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::string_view PlainPunctuation = "_-./+~,";
+constexpr std::string_view PlainPunctuation = "_-./+~";
+
+// What make reads as rule syntax in a dependency file: a recipe, another target, a variable
+// assignment ("a=b", "a!=command"), order-only prerequisites, a pattern. The compiler escapes
+// blanks, "$" and "#" there, but none of these.
+constexpr std::string_view DependencySyntax = ";:=|%";
 
 // Besides the control characters: the Unicode line breaks, which the window showing the makefile
 // would split the line at.
@@ -71,6 +76,15 @@ void checkOneLine(std::string_view field, std::string_view value)
     }
 }
 
+// Why a character that is not plain is refused.
+std::string whyNotPlain(char c)
+{
+    if (c == ',')
+        return "the tools it is handed on to (the linker and the assembler through the compiler) split lists "
+               "at \",\"";
+    return "make or the shell would not take " + nameOf(c) + " as part of a name";
+}
+
 bool isPlain(char c, std::string_view extraCharacters)
 {
     const auto byte = static_cast<unsigned char>(c);
@@ -85,9 +99,26 @@ void checkPlainName(std::string_view field, std::string_view value, std::string_
     checkOneLine(field, value);
     for (const char c : value)
         if (!isPlain(c, extraCharacters))
-            refuse(field, value, "make or the shell would not take " + nameOf(c) + " as part of a name");
+            refuse(field, value, whyNotPlain(c));
     if (value.starts_with('-'))
         refuse(field, value, "it begins with \"-\", which a command would take for an option");
+}
+
+void checkSourceName(std::string_view field, std::string_view value)
+{
+    checkPlainName(field, value);
+    if (value.starts_with('~'))
+        refuse(field, value, "it begins with \"~\", which make and the shell would take for a home directory");
+}
+
+void checkTargetName(std::string_view field, std::string_view value)
+{
+    checkSourceName(field, value);
+    if (value.find('/') != std::string_view::npos || value == "." || value == "..")
+        refuse(field,
+               value,
+               "it names the files that make builds and \"make clean\" removes in the project folder, so it "
+               "must be a name, not a path");
 }
 
 std::string quotedIncludeDirectory(std::string_view field, std::string_view directory)
@@ -99,6 +130,18 @@ std::string quotedIncludeDirectory(std::string_view field, std::string_view dire
         refuse(field, directory, "make would join the blanks in a row into one");
     if (directory.ends_with(' '))
         refuse(field, directory, "it ends with a blank, which make would not keep");
+#ifdef _WIN32
+    // make for Windows reads a drive letter's colon as part of the path.
+    const std::size_t driveLetter = directory.size() >= 2 && directory[1] == ':' ? 2 : 0;
+#else
+    const std::size_t driveLetter = 0;
+#endif
+    const auto syntax = directory.find_first_of(DependencySyntax, driveLetter);
+    if (syntax != std::string_view::npos)
+        refuse(field,
+               directory,
+               "make would read " + nameOf(directory[syntax])
+                   + " as rule syntax in the dependency files, where the compiler writes the headers it finds there");
     std::string quoted = "\"";
     for (const char c : directory) {
         switch (c) {

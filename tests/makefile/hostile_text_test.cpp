@@ -3,8 +3,11 @@
 #include "makefile/generator.h"
 #include "makerun.h"
 
+#include "common/files.h"
+
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,6 +17,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,7 +78,7 @@ const char* const Bystanders[] = {"main.c", "notes", "draft", "keep.hex", "keep.
 bool accepts(int field, const std::string& value)
 {
     if (field == IncludeDirectoryField)
-        return value.find('#') == std::string::npos;
+        return value.find_first_of("#;:=|%") == std::string::npos;
     return value == "M\xC3\xBCller" || (field == PortField && value == "usb:1");
 }
 
@@ -186,8 +190,8 @@ TEST_F(HostileText, IncludeDirectoriesReachTheCompilerLiterally)
                                   "d$(x)",
                                   "b`tick`",
                                   "back\\slash",
-                                  "it's(1);&*|<>",
-                                  "p%c~+,=:@!",
+                                  "it's(1)&*<>?[x]",
+                                  "p~+,@!^{}",
                                   "M\xC3\xBCller",
                                   "My Projects",
                                   " a \"b\" c"}) {
@@ -211,6 +215,156 @@ TEST_F(HostileText, IncludeDirectoriesReachTheCompilerLiterally)
         const MakeRun build = runMake(project.path(), {QStringLiteral("all")});
         EXPECT_EQ(build.exitCode, 0) << build.output.toStdString();
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("main.hex"))));
+    }
+}
+
+// An include directory reaches make a second time: the compiler writes the headers it finds there
+// into the dependency file, which the next make reads as make text. Each directory is there, with
+// the header the main file includes.
+TEST_F(HostileText, IncludeDirectoriesRunNothingFromTheDependencyFiles)
+{
+    if (!haveCompiler)
+        GTEST_SKIP() << "avr-gcc is not installed (scripts/setup.sh installs the AVR tool chain)";
+    // "@" stands for the marker's path, "$" reaches the shell as a "$" (the compiler doubles it).
+    for (const char* hostile :
+         {"main.c;touch${IFS}@;a=b", "x!=touch${IFS}@${IFS}y", "CC=touch${IFS}@${IFS}y", "a:b", "a|b", "a%b"}) {
+        QTemporaryDir project;
+        ASSERT_TRUE(project.isValid());
+        const QString marker = project.filePath(QStringLiteral("MARKER"));
+        const QString directory = QString::fromUtf8(hostile).replace('@', marker);
+        SCOPED_TRACE(directory.toStdString());
+        const QDir dir(project.path());
+        ASSERT_TRUE(dir.mkpath(directory));
+        writeFile(dir.filePath(directory + QStringLiteral("/probe.h")), "#define PROBE 0\n");
+        writeFile(dir.filePath(QStringLiteral("main.c")), "#include \"probe.h\"\nint main(void) { return PROBE; }\n");
+
+        MakefileSettings settings = buildableSettings();
+        settings.includeDirs = {directory.toStdString()};
+        std::vector<std::string> makefile;
+        try {
+            makefile = kestrane::generateMakefile(settings);
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("Include directory \"")) << message;
+            EXPECT_NE(message.find("as rule syntax in the dependency files"), std::string::npos) << message;
+            continue;
+        }
+        kestrane::saveMakefile(dir.filePath(QStringLiteral("makefile")).toStdString(), makefile);
+        const MakeRun first = runMake(project.path(), {QStringLiteral("all")});
+        EXPECT_EQ(first.exitCode, 0) << first.output.toStdString();
+        // The source changes; the next make reads the dependency file the first one left.
+        QFile source(dir.filePath(QStringLiteral("main.c")));
+        ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(source.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        source.close();
+        const MakeRun second = runMake(project.path(), {QStringLiteral("all")});
+        EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+        EXPECT_FALSE(QFile::exists(marker));
+    }
+}
+
+// TARGET goes to the linker inside "-Wl,-Map=...": a comma would hand it options of the project's
+// choosing, such as a plugin (a shared object beside the sources) that it loads and runs.
+TEST_F(HostileText, TargetHandsTheLinkerNoOptions)
+{
+    if (!haveCompiler)
+        GTEST_SKIP() << "avr-gcc is not installed (scripts/setup.sh installs the AVR tool chain)";
+    QTemporaryDir project;
+    ASSERT_TRUE(project.isValid());
+    const QDir dir(project.path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRANE_LINKER_PLUGIN), dir.filePath(QStringLiteral("p.map"))));
+    fill(dir);
+    const QString marker = dir.filePath(QStringLiteral("LINKER_PLUGIN_RAN"));
+    for (const char* target : {"x,-plugin,./p", "main,--no-such-option"}) {
+        SCOPED_TRACE(target);
+        MakefileSettings settings = buildableSettings();
+        settings.target = target;
+        std::vector<std::string> makefile;
+        try {
+            makefile = kestrane::generateMakefile(settings);
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Target C file \"" + std::string(target)
+                          + "\" cannot go into a makefile: the tools it is handed on to (the linker and the "
+                            "assembler through the compiler) split lists at \",\".");
+            continue;
+        }
+        kestrane::saveMakefile(dir.filePath(QStringLiteral("makefile")).toStdString(), makefile);
+        runMake(project.path(), {QStringLiteral("all")});
+        EXPECT_FALSE(QFile::exists(marker));
+    }
+}
+
+// "make clean" removes what make made in the project folder and nothing else: no file elsewhere
+// that TARGET or a source's name would lead it to, no listed source, and no file of the user's
+// named as dependency files were before they went to ".dep".
+TEST_F(HostileText, CleanRemovesOnlyWhatMakeMadeInTheProjectFolder)
+{
+    // Paths from a root holding the project folder, a folder beside it and the home directory;
+    // "@" in a value stands for the root.
+    const struct {
+        const char* what;
+        void (*change)(MakefileSettings&, const std::string& root);
+        std::vector<const char*> bystanders;
+    } cases[] = {
+        {"TARGET in the home directory",
+         [](MakefileSettings& s, const std::string&) { s.target = "~/victim"; },
+         {"home/victim.hex", "home/victim.eep", "home/victim.elf", "home/victim.map", "home/victim.lss"}},
+        {"TARGET as an absolute path",
+         [](MakefileSettings& s, const std::string& root) { s.target = root + "/outside/victim"; },
+         {"outside/victim.hex", "outside/victim.cof", "outside/victim.sym"}},
+        {"TARGET in the folder beside",
+         [](MakefileSettings& s, const std::string&) { s.target = "../outside/victim"; },
+         {"outside/victim.hex", "outside/victim.elf"}},
+        {"a C source in the folder beside",
+         [](MakefileSettings& s, const std::string&) {
+             s.cFiles = {"main", "../outside/victim"};
+         },
+         {"outside/victim.c", "outside/victim.s", "outside/victim.d"}},
+        {"an assembler source named by a path to the project folder",
+         [](MakefileSettings& s, const std::string&) {
+             s.cFiles = {"main", "boot"};
+             s.asmFiles = {"./boot"};
+         },
+         {"project/boot.c", "project/boot.s"}},
+        {"a file of the user's named as a C source's old dependency file",
+         [](MakefileSettings& s, const std::string&) {
+             s.cFiles = {"main", "led"};
+         },
+         {"project/led.c", "project/led.d", "project/main.d"}},
+    };
+    // What make leaves in the project folder, which "make clean" does remove.
+    const char* const made[] = {"main.hex", "main.elf", "main.s", "obj/main.o", ".dep/main.o.d"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QDir dir(root.path());
+        for (const char* folder : {"project/obj", "project/.dep", "outside", "home"})
+            ASSERT_TRUE(dir.mkpath(QString::fromLatin1(folder)));
+        MakefileSettings settings = buildableSettings();
+        c.change(settings, root.path().toStdString());
+        std::vector<std::string> makefile;
+        try {
+            makefile = kestrane::generateMakefile(settings);
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("Target C file \"")) << error.what();
+            continue;
+        }
+        for (const char* file : c.bystanders)
+            writeFile(dir.filePath(QString::fromLatin1(file)), "mine\n");
+        for (const char* file : made)
+            writeFile(dir.filePath(QStringLiteral("project/") + QString::fromLatin1(file)), "");
+        kestrane::saveMakefile(dir.filePath(QStringLiteral("project/makefile")).toStdString(), makefile);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        const MakeRun clean = runMake(dir.filePath(QStringLiteral("project")), {QStringLiteral("clean")}, environment);
+        EXPECT_EQ(clean.exitCode, 0) << clean.output.toStdString();
+        for (const char* file : c.bystanders)
+            EXPECT_EQ(readFile(dir.filePath(QString::fromLatin1(file))), "mine\n") << file;
+        for (const char* file : made)
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("project/") + QString::fromLatin1(file)))) << file;
     }
 }
 

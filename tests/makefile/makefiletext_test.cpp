@@ -27,7 +27,7 @@ TEST(MakefileText, PlainNamesGoInAsTheyAre)
     for (const char* value : {"",
                               "main",
                               "uart-v2.1",
-                              "lib/drv_spi+x,y",
+                              "lib/drv_spi+x",
                               "~/src/main",
                               "a-",
                               "M\xC3\xBC"
@@ -62,6 +62,7 @@ TEST(MakefileText, EverythingElseIsRefusedNamingFieldValueAndCharacter)
         {"a(b", "would not take \"(\""},
         {"a?", "would not take \"?\""},
         {"a[1]", "would not take \"[\""},
+        {"x,-plugin,./p", "split lists at \",\""},
         {"a\tb", "would not take a tab"},
         {"a\x01"
          "b",
@@ -85,16 +86,55 @@ TEST(MakefileText, EverythingElseIsRefusedNamingFieldValueAndCharacter)
               "Port \"com1\\r\\n\" cannot go into a makefile: it holds a line break.");
 }
 
+// TARGET names what make builds and "make clean" removes in the project folder; sources may lie
+// in other folders, but not in one that make and the shell would look up as a home directory.
+TEST(MakefileText, TargetIsANameAndNoSourceBeginsWithATilde)
+{
+    constexpr const char* Accepted = "";
+    constexpr const char* NotAPath = "it names the files that make builds and \"make clean\" removes in the "
+                                     "project folder, so it must be a name, not a path.";
+    constexpr const char* Home = "it begins with \"~\", which make and the shell would take for a home directory.";
+    constexpr const char* Comma = "the tools it is handed on to (the linker and the assembler through the compiler) "
+                                  "split lists at \",\".";
+    const struct {
+        void (*check)(std::string_view, std::string_view);
+        const char* value;
+        const char* why;
+    } cases[] = {
+        {kestrane::checkTargetName, "main", Accepted},
+        {kestrane::checkTargetName, "blink-v1.2~old", Accepted},
+        {kestrane::checkTargetName, "~/victim", Home},
+        {kestrane::checkTargetName, "~victim", Home},
+        {kestrane::checkTargetName, "/abs/victim", NotAPath},
+        {kestrane::checkTargetName, "../outside/victim", NotAPath},
+        {kestrane::checkTargetName, "build/main", NotAPath},
+        {kestrane::checkTargetName, "..", NotAPath},
+        {kestrane::checkTargetName, ".", NotAPath},
+        {kestrane::checkTargetName, "x,-plugin,./p", Comma},
+        {kestrane::checkSourceName, "drivers/uart", Accepted},
+        {kestrane::checkSourceName, "../common/crc16", Accepted},
+        {kestrane::checkSourceName, "~/victim", Home},
+        {kestrane::checkSourceName, "a,-o,b", Comma},
+    };
+    for (const auto& c : cases) {
+        const std::string message = refusalOf([&] { c.check("Target C file", c.value); });
+        if (*c.why == '\0')
+            EXPECT_EQ(message, "<accepted>") << c.value;
+        else
+            EXPECT_EQ(message, "Target C file \"" + std::string(c.value) + "\" cannot go into a makefile: " + c.why);
+    }
+}
+
 TEST(MakefileText, IncludeDirectoriesAreQuotedForMakeAndTheShell)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/avr lib", R"q("/opt/avr lib")q"},
         {" lead", R"q(" lead")q"},
-        {"inc\" ; touch X ; \"", R"q("inc\" ; touch X ; \"")q"},
+        {"inc\" && touch X && \"", R"q("inc\" && touch X && \"")q"},
         {"inc$(shell touch X)", R"q("inc\$$(shell touch X)")q"},
         {"inc`touch X`", R"q("inc\`touch X\`")q"},
-        {"C:\\WinAVR\\include\\", R"q("C:\\WinAVR\\include\\")q"},
-        {"it's (mine); *.h & more", R"q("it's (mine); *.h & more")q"},
+        {"WinAVR\\include\\", R"q("WinAVR\\include\\")q"},
+        {"it's (mine) *.h & more, ok?", R"q("it's (mine) *.h & more, ok?")q"},
         {"", R"q("")q"},
     };
     for (const auto& [directory, quoted] : cases)
@@ -106,6 +146,14 @@ TEST(MakefileText, IncludeDirectoriesAreQuotedForMakeAndTheShell)
     EXPECT_EQ(refusalOf([] { quotedIncludeDirectory("Include directory", "my  inc"); }),
               "Include directory \"my  inc\" cannot go into a makefile: make would join the blanks in a row into "
               "one.");
+    // What make would read as rule syntax where the compiler writes the directory into a dependency file.
+    for (const char syntax : {';', ':', '=', '|', '%'}) {
+        const std::string directory = std::string("inc") + syntax + "dir";
+        EXPECT_EQ(refusalOf([&] { quotedIncludeDirectory("Include directory", directory); }),
+                  "Include directory \"" + directory + "\" cannot go into a makefile: make would read \"" + syntax
+                      + "\" as rule syntax in the dependency files, where the compiler writes the headers it finds "
+                        "there.");
+    }
     for (const char* spoilt : {"inc\ndir", "inc\tdir", "inc\x7F", "trail "})
         EXPECT_NE(refusalOf([&] { quotedIncludeDirectory("Include directory", spoilt); }).find("cannot go into"),
                   std::string::npos);

@@ -10,9 +10,11 @@ struct MakeRun {
     QString output;
 };
 
-inline MakeRun runMake(const QString& directory, const QStringList& arguments)
+inline MakeRun runMake(const QString& directory, const QStringList& arguments,
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess make;
+    make.setProcessEnvironment(environment);
     make.setWorkingDirectory(directory);
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(QStringLiteral("make"), arguments);

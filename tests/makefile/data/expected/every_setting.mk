@@ -575,9 +575,12 @@ clean_list :
 	$(REMOVE) $(TARGET).sym
 	$(REMOVE) $(TARGET).lss
 	$(REMOVEDIR) $(OBJDIR)
-	$(REMOVE) $(filter-out $(ASRC),$(SRC:.c=.s))
-	$(REMOVE) $(SRC:.c=.d)
+	$(REMOVE) $(CLEAN_ASM_OUTPUT)
 	$(REMOVEDIR) .dep
+
+# What "make filename.s" writes for the C sources, compared with the sources as make resolves
+# them ("./boot.s" is "boot.s"): never a listed source, and only inside the project folder.
+CLEAN_ASM_OUTPUT = $(filter $(CURDIR)/%,$(filter-out $(abspath $(SRC) $(ASRC)),$(abspath $(SRC:.c=.s))))
 
 
 # Create object files directory
