@@ -15,6 +15,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream    # making and checking the Debian package
   lintian binutils                              # Debian's own checks of the package; objcopy
   clang-format clang-tidy                       # scripts/format.sh and the .clang-tidy checks
+  e2fsprogs                                     # mkfs.ext3: saves tested on a loop-mounted ext3 image
 )
 
 missing=()

@@ -32,6 +32,10 @@ ssize_t SystemCalls::write(int fd, const void* data, std::size_t size)
 {
     return ::write(fd, data, size);
 }
+ssize_t SystemCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
 int SystemCalls::fsync(int fd)
 {
     return ::fsync(fd);
@@ -67,15 +71,6 @@ int SystemCalls::rename(const char* from, const char* to)
 int SystemCalls::unlink(const char* path)
 {
     return ::unlink(path);
-}
-
-int SystemCalls::allocate(int fd, off_t offset, off_t length)
-{
-    const int error = ::posix_fallocate(fd, offset, length);
-    if (error == 0)
-        return 0;
-    errno = error;
-    return -1;
 }
 
 SystemCalls& SystemCalls::current()
@@ -123,6 +118,10 @@ ssize_t FailingSystemCalls::write(int fd, const void* data, std::size_t size)
 {
     return fails(SystemCall::Write) ? -1 : below_.write(fd, data, size);
 }
+ssize_t FailingSystemCalls::pwrite(int fd, const void* data, std::size_t size, off_t offset)
+{
+    return fails(SystemCall::Pwrite) ? -1 : below_.pwrite(fd, data, size, offset);
+}
 int FailingSystemCalls::fsync(int fd)
 {
     return fails(SystemCall::Fsync) ? -1 : below_.fsync(fd);
@@ -146,10 +145,6 @@ int FailingSystemCalls::fchmod(int fd, mode_t mode)
 int FailingSystemCalls::fchown(int fd, uid_t owner, gid_t group)
 {
     return fails(SystemCall::Fchown) ? -1 : below_.fchown(fd, owner, group);
-}
-int FailingSystemCalls::allocate(int fd, off_t offset, off_t length)
-{
-    return fails(SystemCall::Allocate) ? -1 : below_.allocate(fd, offset, length);
 }
 int FailingSystemCalls::ftruncate(int fd, off_t length)
 {

@@ -18,14 +18,13 @@ public:
     virtual int close(int fd);
     virtual ssize_t read(int fd, void* buffer, std::size_t size);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
+    virtual ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset);
     virtual int fsync(int fd);
     virtual int fstat(int fd, struct stat* info);
     virtual int lstat(const char* path, struct stat* info);
     virtual ssize_t readlink(const char* path, char* buffer, std::size_t size);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t owner, gid_t group);
-    // posix_fallocate, but reporting as the others do.
-    virtual int allocate(int fd, off_t offset, off_t length);
     virtual int ftruncate(int fd, off_t length);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
@@ -51,13 +50,13 @@ enum class SystemCall {
     Close,
     Read,
     Write,
+    Pwrite,
     Fsync,
     Fstat,
     Lstat,
     Readlink,
     Fchmod,
     Fchown,
-    Allocate,
     Ftruncate,
     Rename,
     Unlink
@@ -82,13 +81,13 @@ public:
     int close(int fd) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     ssize_t write(int fd, const void* data, std::size_t size) override;
+    ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
     int fsync(int fd) override;
     int fstat(int fd, struct stat* info) override;
     int lstat(const char* path, struct stat* info) override;
     ssize_t readlink(const char* path, char* buffer, std::size_t size) override;
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;
-    int allocate(int fd, off_t offset, off_t length) override;
     int ftruncate(int fd, off_t length) override;
     int rename(const char* from, const char* to) override;
     int unlink(const char* path) override;

@@ -186,33 +186,97 @@ Descriptor createBeside(const std::string& target, mode_t mode, std::string& cre
     return Descriptor(-1);
 }
 
-// The old file's owner and group where the process may set them (root may; others at most the
-// group), then its mode, which a change of owner may have cut.
-int keepOwnerAndMode(int fd, const struct stat& old)
+// Whether the new file beside the old one belongs to the old one's owner and group, or can be
+// given them (root may; others at most a group of their own).
+bool takesOwnerOf(int fd, const struct stat& old)
 {
     SystemCalls& system = SystemCalls::current();
-    if (system.fchown(fd, old.st_uid, old.st_gid) != 0)
-        system.fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    return system.fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+    struct stat info {};
+    if (system.fstat(fd, &info) == 0 && info.st_uid == old.st_uid && info.st_gid == old.st_gid)
+        return true;
+    return system.fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
-// For a directory that takes no new file: the content goes over the old one. Room for it is taken
-// first, so that a full disk fails before any old byte is touched.
+// Every byte written from offset on, or the errno of the failure.
+int writeAllAt(int fd, std::string_view data, off_t offset)
+{
+    SystemCalls& system = SystemCalls::current();
+    while (!data.empty()) {
+        const ssize_t written = system.pwrite(fd, data.data(), std::min<std::size_t>(data.size(), 1u << 30), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return ENOSPC;
+        data.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return 0;
+}
+
+// The file's bytes from where the descriptor stands, up to size; the errno of a failure.
+int readAll(int fd, std::string& bytes, std::size_t size)
+{
+    SystemCalls& system = SystemCalls::current();
+    bytes.resize(size);
+    std::size_t used = 0;
+    while (used < size) {
+        const ssize_t got = system.read(fd, bytes.data() + used, size - used);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    bytes.resize(used);
+    return 0;
+}
+
+// For a file that cannot be replaced by a new one (its directory takes no new file, or a new file
+// could not take its owner and group): the content goes over the old one. The part beyond the
+// old end goes in first, so that a full disk fails before any old byte has changed (reserving
+// the room instead would make the C library write zeros on file systems that cannot reserve it,
+// ext3 among them). A failure after that puts the old bytes back.
 void writeInPlace(const std::string& path, const std::string& target, std::string_view content)
 {
     SystemCalls& system = SystemCalls::current();
-    Descriptor file(system.open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    Descriptor file(system.open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     struct stat info {};
     if (!file.isOpen() || system.fstat(file.get(), &info) != 0)
         failWriting(path, systemReason(errno));
     if (!S_ISREG(info.st_mode))
         failWriting(path, notRegular(info.st_mode));
-    const auto size = static_cast<off_t>(content.size());
-    if (size > 0 && system.allocate(file.get(), 0, size) != 0 && errno != EOPNOTSUPP && errno != EINVAL)
-        failWriting(path, systemReason(errno));
-    if (const int error = writeAll(file.get(), content))
+    if (static_cast<std::uint64_t>(info.st_size) > MaxReadableFileSize)
+        failWriting(path, tooLarge(MaxReadableFileSize));
+    std::string old;
+    if (const int error = readAll(file.get(), old, static_cast<std::size_t>(info.st_size)))
         failWriting(path, systemReason(error));
-    if (system.ftruncate(file.get(), size) != 0 || system.fsync(file.get()) != 0 || !file.close())
+
+    const auto oldSize = static_cast<off_t>(old.size());
+    const auto newSize = static_cast<off_t>(content.size());
+    if (newSize > oldSize) {
+        if (const int error = writeAllAt(file.get(), content.substr(old.size()), oldSize)) {
+            system.ftruncate(file.get(), oldSize);
+            failWriting(path, systemReason(error));
+        }
+    }
+    int error = writeAllAt(file.get(), content.substr(0, std::min(old.size(), content.size())), 0);
+    if (error == 0 && newSize < oldSize && system.ftruncate(file.get(), newSize) != 0)
+        error = errno;
+    if (error == 0 && system.fsync(file.get()) != 0)
+        error = errno;
+    if (error != 0) {
+        if (writeAllAt(file.get(), old, 0) == 0)
+            system.ftruncate(file.get(), oldSize);
+        system.fsync(file.get());
+        failWriting(path, systemReason(error));
+    }
+    if (!file.close())
         failWriting(path, systemReason(errno));
 }
 
@@ -320,9 +384,18 @@ void replaceWholeFile(const std::string& path, std::string_view content)
         failWriting(path, systemReason(error));
     }
 
+    // A replacement that could not keep the old owner and group would hand the file to whoever
+    // saved it last: then the old file takes the content, as editors do.
+    if (exists && !takesOwnerOf(fd.get(), file.info)) {
+        fd.close();
+        system.unlink(temporary.c_str());
+        writeInPlace(path, file.path, content);
+        return;
+    }
     int error = writeAll(fd.get(), content);
-    if (error == 0 && exists)
-        error = keepOwnerAndMode(fd.get(), file.info);
+    // The old mode goes on after the owner, whose change may have cut it.
+    if (error == 0 && exists && system.fchmod(fd.get(), file.info.st_mode & 07777) != 0)
+        error = errno;
     if (error == 0 && system.fsync(fd.get()) != 0)
         error = errno;
     if (error == 0 && !fd.close())

@@ -38,12 +38,14 @@ private:
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit = MaxReadableFileSize);
 
 // Puts content in place of the file at path, all or nothing: written to a new file beside it,
-// synced, given the old file's mode (and its owner and group where the process may), renamed over
-// it and the directory synced. A symbolic link stays and the file it names is replaced. Only in a
-// directory that takes no new file is an existing file overwritten in place instead, after room
-// for the content has been taken. Refuses a target that is not a regular file, or an existing
-// file whose owner may not write it. Throws FileError "Unable to write to <path>: <reason>" and
-// leaves the old file as it was (except where overwriting in place failed past its start).
+// given the old file's owner, group and mode, synced, renamed over it and the directory synced.
+// A symbolic link stays and the file it names is replaced. Where no new file can be made beside
+// it, or a new one could not take the old one's owner and group (a user saving another's file),
+// an existing file is overwritten in place instead: first the part beyond its old end, so that a
+// full disk fails before an old byte changes; a later failure puts the old bytes back. Refuses a
+// target that is not a regular file, or an existing file whose owner may not write it. Throws
+// FileError "Unable to write to <path>: <reason>" and leaves the old file as it was (unless
+// putting the old bytes back in place fails as well).
 void replaceWholeFile(const std::string& path, std::string_view content);
 
 // The path with the platform's directory separators, for messages.

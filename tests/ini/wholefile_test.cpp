@@ -18,6 +18,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -301,11 +304,22 @@ TEST_F(WholeFile, InPlaceOnlyWhereNoNewFileCanBeMade)
         EXPECT_EQ(errorOf([&] { replaceWholeFile(local(pathOf("absent")), "x"); }),
                   "Unable to write to " + local(pathOf("absent")) + ": Permission denied");
     }
-    FailingSystemCalls full(SystemCall::Allocate, 1, ENOSPC);
-    FailingSystemCalls noNewFile(SystemCall::Open, 1, EACCES, full);
+    // A failure at any write leaves the old bytes: the first (what goes beyond the old end) fails
+    // before an old byte has changed, a later one has the old bytes put back.
+    for (const auto& [nth, error] : {std::pair{1, ENOSPC}, std::pair{2, EIO}}) {
+        FailingSystemCalls failingWrite(SystemCall::Pwrite, nth, error);
+        FailingSystemCalls noNewFile(SystemCall::Open, 1, EACCES, failingWrite);
+        const ScopedSystemCalls scope(noNewFile);
+        EXPECT_EQ(errorOf([&] { replaceWholeFile(local(path), std::string(10000, 'x')); }),
+                  "Unable to write to " + local(path) + ": " + std::strerror(error))
+            << nth;
+        EXPECT_EQ(readBytes(path), "new\n") << nth;
+    }
+    FailingSystemCalls failingSync(SystemCall::Fsync, 1, EIO);
+    FailingSystemCalls noNewFile(SystemCall::Open, 1, EACCES, failingSync);
     const ScopedSystemCalls scope(noNewFile);
-    EXPECT_EQ(errorOf([&] { replaceWholeFile(local(path), std::string(10000, 'x')); }),
-              "Unable to write to " + local(path) + ": No space left on device");
+    EXPECT_EQ(errorOf([&] { replaceWholeFile(local(path), "2"); }),
+              "Unable to write to " + local(path) + ": Input/output error");
     EXPECT_EQ(readBytes(path), "new\n");
 }
 
@@ -375,6 +389,122 @@ TEST(WholeFileOnAFullDisk, SaveFailsAndLeavesTheOldFile)
     EXPECT_EQ(errorOf([&] { ini.updateFile(); }), "Unable to write to " + local(path) + ": No space left on device");
     EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(entriesOf(disk.path()), (QStringList{".filler", "Settings.ini"}));
+}
+
+// The child's exit status: body() run as the user (and the group of the same number), or 99 when
+// it could not take that identity.
+int runAsUser(uid_t user, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0 ? body() : 99);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Makes a directory take no new entry, for root too; its files can still be written.
+bool makeImmutable(const QString& directory)
+{
+    const int fd = ::open(local(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                      && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+// ext3 cannot reserve room for a file, where the C library's stand-in writes zeros (and needs to
+// read): an in-place save there succeeds where the room is, and fails on a full disk with the old
+// file byte for byte. In a directory that takes no new file, also for root.
+TEST(WholeFileOnExt3, InPlaceSavesSucceedWithRoomAndKeepTheOldFileWithout)
+{
+    testsupport::LoopFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    ASSERT_TRUE(QDir(disk.path()).mkpath(QStringLiteral("project")));
+    const struct {
+        const char* name;
+        std::size_t oldSize;
+        std::size_t newSize;
+    } cases[] = {
+        {"grows.Prj", 5000, 9000},
+        {"shrinks.Prj", 6000, 100},
+        {"History.Lst", 105, 20000},
+    };
+    const auto contentOf = [](std::size_t size, char first) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i)
+            text += static_cast<char>(first + i % 26);
+        return text;
+    };
+    for (const auto& c : cases)
+        writeBytes(disk.path(QStringLiteral("project/") + c.name), contentOf(c.oldSize, 'a'));
+    ASSERT_TRUE(makeImmutable(disk.path(QStringLiteral("project"))));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = disk.path(QStringLiteral("project/") + c.name);
+        const ino_t inode = statOf(path).st_ino;
+        replaceWholeFile(local(path), contentOf(c.newSize, 'A'));
+        EXPECT_EQ(readBytes(path), contentOf(c.newSize, 'A'));
+        EXPECT_EQ(statOf(path).st_ino, inode);
+    }
+    ASSERT_TRUE(disk.fill());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = disk.path(QStringLiteral("project/") + c.name);
+        const std::string before = readBytes(path);
+        EXPECT_EQ(errorOf([&] { replaceWholeFile(local(path), std::string(before.size() + 40000, 'x')); }),
+                  "Unable to write to " + local(path) + ": No space left on device");
+        EXPECT_EQ(readBytes(path), before);
+    }
+}
+
+// A user saving another's file in a folder everyone may write: a new file could not be given the
+// old owner and group, so the old file takes the content and keeps both; where the user may not
+// write that file, the save is refused and the file stays.
+TEST(WholeFileOnExt3, AnotherUsersFileKeepsItsOwnerAndGroup)
+{
+    testsupport::LoopFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const QString folder = disk.path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(local(folder).c_str(), 0777), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        const char* error; // nullptr: saved
+    } cases[] = {
+        {"theirs.Prj", 1234, 2345, 0666, nullptr},
+        {"read-only-for-others.Prj", 1234, 2345, 0644, "Permission denied"},
+        {"mine.Prj", 3456, 3456, 0640, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(c.name));
+        writeBytes(path, "[Settings]\nTarget=old\n");
+        ASSERT_EQ(::chown(local(path).c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(local(path).c_str(), c.mode), 0);
+        const std::string expectedError = c.error ? "Unable to write to " + local(path) + ": " + c.error : "";
+        EXPECT_EQ(runAsUser(3456,
+                            [&] {
+                                const std::string error =
+                                    errorOf([&] { replaceWholeFile(local(path), "[Settings]\nTarget=new\n"); });
+                                return error == (c.error ? expectedError : "<no error>") ? 0 : 1;
+                            }),
+                  0);
+        const struct stat info = statOf(path);
+        EXPECT_EQ(readBytes(path), c.error ? "[Settings]\nTarget=old\n" : "[Settings]\nTarget=new\n");
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(info.st_gid, c.group);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
+    EXPECT_EQ(entriesOf(folder), (QStringList{"mine.Prj", "read-only-for-others.Prj", "theirs.Prj"}));
 }
 
 } // namespace
