@@ -15,6 +15,10 @@ namespace {
 
 const QString WindowTitle = QStringLiteral("Kestrane 2008.05.05");
 
+// How long one step (a program starting, a window showing, a tool answering) may take on a machine
+// busy with other work; only a step that fails waits this long.
+constexpr int Patience = 60000;
+
 // Waits until check() holds or the time runs out.
 template <class Check>
 bool waitFor(Check check, int timeoutMs)
@@ -29,37 +33,37 @@ bool waitFor(Check check, int timeoutMs)
     return true;
 }
 
-// A display of our own: Xvfb on a free display number, with openbox managing windows.
+// A display of our own: Xvfb chooses a free display number itself (-displayfd) and says it once
+// it takes connections, so desktops of tests running side by side never race for one; openbox
+// manages the windows. The waits are long, for a machine busy with other work: they cost time only
+// when something is wrong.
 class VirtualDesktop {
 public:
     bool start()
     {
-        for (int number = 91; number < 140; ++number) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-                || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                continue;
-            display = QStringLiteral(":%1").arg(number);
-            server.start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            if (server.waitForStarted(5000)
-                && waitFor([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); }, 10000))
-                break;
-            server.kill();
-            server.waitForFinished();
-            display.clear();
-        }
-        if (display.isEmpty())
+        // The shell hands Xvfb a file as descriptor 3, where it writes the number.
+        const QString numberFile = work_.filePath(QStringLiteral("display"));
+        server.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>\"$0\""),
+                      numberFile});
+        if (!server.waitForStarted(Patience))
             return false;
+        const auto announced = [&] { return readFile(numberFile).endsWith('\n'); };
+        if (!waitFor([&] { return announced() || server.state() == QProcess::NotRunning; }, Patience) || !announced())
+            return false;
+        display = QStringLiteral(":") + QString::fromLatin1(readFile(numberFile).trimmed());
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", display);
         environment.insert("QT_QPA_PLATFORM", "xcb");
         windowManager.setProcessEnvironment(environment);
         windowManager.start("openbox", {});
-        if (!windowManager.waitForStarted(5000))
+        if (!windowManager.waitForStarted(Patience))
             return false;
         // A window mapped before openbox manages the screen may never be shown as managed.
         if (!e2e::haveTools({"wmctrl"}))
             return true;
-        return waitFor([&] { return e2e::run("wmctrl", {"-m"}, {}, environment, 5000).status == 0; }, 10000);
+        return waitFor([&] { return e2e::run("wmctrl", {"-m"}, {}, environment, Patience).status == 0; }, Patience);
     }
 
     ~VirtualDesktop()
@@ -77,6 +81,9 @@ public:
     QProcessEnvironment environment;
     QProcess server;
     QProcess windowManager;
+
+private:
+    QTemporaryDir work_;
 };
 
 // The program with the files it keeps beside itself, in a directory of its own where it keeps
@@ -106,20 +113,21 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
     kestrane.setProcessEnvironment(desktop.environment);
     kestrane.setWorkingDirectory(QDir::tempPath()); // not its own directory
     kestrane.start(dir.filePath("kestrane"), {});
-    ASSERT_TRUE(kestrane.waitForStarted(5000));
+    ASSERT_TRUE(kestrane.waitForStarted(Patience));
 
-    const bool shown = waitFor(
-        [&] { return e2e::run("wmctrl", {"-l"}, {}, desktop.environment, 5000).out.contains(WindowTitle); }, 30000);
+    const bool shown =
+        waitFor([&] { return e2e::run("wmctrl", {"-l"}, {}, desktop.environment, Patience).out.contains(WindowTitle); },
+                Patience);
     ASSERT_TRUE(shown) << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
 
     const QString screenshot = QStringLiteral(KESTRANE_BINARY_DIR "/kestrane-desktop.png");
     QFile::remove(screenshot);
-    e2e::run("import", {"-window", "root", screenshot}, {}, desktop.environment, 30000);
+    e2e::run("import", {"-window", "root", screenshot}, {}, desktop.environment, Patience);
     EXPECT_GT(QFileInfo(screenshot).size(), 1000);
 
     EXPECT_FALSE(dir.exists("Settings.ini"));
-    e2e::run("wmctrl", {"-c", WindowTitle}, {}, desktop.environment, 5000);
-    ASSERT_TRUE(kestrane.waitForFinished(20000)) << "the window did not close";
+    e2e::run("wmctrl", {"-c", WindowTitle}, {}, desktop.environment, Patience);
+    ASSERT_TRUE(kestrane.waitForFinished(Patience)) << "the window did not close";
     EXPECT_EQ(kestrane.exitCode(), 0);
 
     const QByteArray settings = readFile(dir.filePath("Settings.ini"));
@@ -193,7 +201,21 @@ TEST(Desktop, ComesBackWhereItWasClosed)
     QTemporaryDir programDir;
     const QDir dir = programCopy(programDir);
     const auto wmctrl = [&](const QStringList& args) {
-        return e2e::run("wmctrl", args, {}, desktop.environment, 5000);
+        return e2e::run("wmctrl", args, {}, desktop.environment, Patience);
+    };
+    // Waits until the window manager reports the window at the size, as "wmctrl -lG" lists it.
+    const auto hasSize = [&](int width, int height) {
+        return waitFor(
+            [&] {
+                for (const QString& line : wmctrl({"-lG"}).out.split('\n')) {
+                    const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+                    if (line.contains(WindowTitle) && words.size() > 5 && words[4].toInt() == width
+                        && words[5].toInt() == height)
+                        return true;
+                }
+                return false;
+            },
+            Patience);
     };
     const auto storedPlace = [&] {
         const QByteArray settings = readFile(dir.filePath("Settings.ini"));
@@ -204,22 +226,26 @@ TEST(Desktop, ComesBackWhereItWasClosed)
         QProcess kestrane;
         kestrane.setProcessEnvironment(desktop.environment);
         kestrane.start(dir.filePath("kestrane"), {});
-        ASSERT_TRUE(waitFor([&] { return wmctrl({"-l"}).out.contains(WindowTitle); }, 30000))
+        ASSERT_TRUE(waitFor([&] { return wmctrl({"-l"}).out.contains(WindowTitle); }, Patience))
             << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
         whileShown();
         wmctrl({"-c", WindowTitle});
-        ASSERT_TRUE(kestrane.waitForFinished(20000)) << "the window did not close";
+        ASSERT_TRUE(kestrane.waitForFinished(Patience)) << "the window did not close";
     };
 
     startAndClose([&] {
         wmctrl({"-r", WindowTitle, "-e", "0,120,90,900,600"});
-        QThread::msleep(500);
+        EXPECT_TRUE(hasSize(900, 600)) << "the window was not moved";
+        QThread::msleep(500); // and the window has taken the move in
     });
     const QByteArray moved = storedPlace();
     EXPECT_TRUE(moved.startsWith("[Window]\n")) << moved.toStdString();
     EXPECT_TRUE(moved.contains("\nWidth=900\nHeight=600\nMaximized=0\n")) << moved.toStdString();
 
-    startAndClose([] { QThread::msleep(500); });
+    startAndClose([&] {
+        EXPECT_TRUE(hasSize(900, 600)) << "the window did not come back at its size";
+        QThread::msleep(500);
+    });
     EXPECT_EQ(storedPlace(), moved);
 }
 
@@ -247,13 +273,13 @@ TEST(Desktop, OpeningReportsWhetherThereIsAProgramToOpenWith)
         environment.insert(QStringLiteral("PATH"), path);
         for (const char* name : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
             environment.remove(QString::fromLatin1(name));
-        return e2e::run(QStringLiteral(KESTRANE_OPEN_ON_DESKTOP), {what}, {}, environment, 30000).status;
+        return e2e::run(QStringLiteral(KESTRANE_OPEN_ON_DESKTOP), {what}, {}, environment, Patience).status;
     };
     for (const QString& what : {picture, address}) {
         SCOPED_TRACE(what.toStdString());
         EXPECT_EQ(openWithPath(noOpener.path(), what), 1);
         EXPECT_EQ(openWithPath(withOpener.path(), what), 0);
     }
-    ASSERT_TRUE(waitFor([&] { return readFile(opened).count('\n') == 2; }, 10000)) << readFile(opened).toStdString();
+    ASSERT_TRUE(waitFor([&] { return readFile(opened).count('\n') == 2; }, Patience)) << readFile(opened).toStdString();
     EXPECT_EQ(QString::fromUtf8(readFile(opened)), QUrl::fromLocalFile(picture).toString() + '\n' + address + '\n');
 }
