@@ -4,7 +4,9 @@
 #include "app/directorybrowser.h"
 #include "app/singlechoicelist.h"
 #include "app/listboxes.h"
+#include "app/shownbytes.h"
 #include "app/targetedit.h"
+#include "ini/storedtext.h"
 #include "project/appfiles.h"
 #include "project/choices.h"
 #include "project/project.h"
@@ -149,13 +151,18 @@ void FilesPage::show(const kestrane::Project& project)
     select(FormatBox, project.format);
     select(OptimizeBox, project.optimize);
     select(CStdBox, project.cStandard);
-    Target->setText(QString::fromStdString(project.target));
+    Target->setText(shownText(project.target));
     targetDirectory_ = project.targetDirectory;
     fillList(CCodeBox, project.cFiles);
     fillList(ACodeBox, project.asmFiles);
+    shown_.target = project.target;
+    shown_.cFiles = project.cFiles;
+    shown_.asmFiles = project.asmFiles;
     // A project without include directories leaves the list as it is.
-    if (project.includeDirs)
+    if (project.includeDirs) {
         fillList(EDirBox, *project.includeDirs);
+        shown_.includeDirs = *project.includeDirs;
+    }
 }
 
 void FilesPage::readInto(kestrane::Project& project) const
@@ -166,11 +173,11 @@ void FilesPage::readInto(kestrane::Project& project) const
     project.format = FormatBox->currentIndex();
     project.optimize = OptimizeBox->currentIndex();
     project.cStandard = CStdBox->currentIndex();
-    project.target = Target->text().toStdString();
+    project.target = kestrane::storedTextFor(Target->text().toStdString(), shown_.target);
     project.targetDirectory = targetDirectory_;
-    project.cFiles = entriesOf(CCodeBox);
-    project.asmFiles = entriesOf(ACodeBox);
-    project.includeDirs = entriesOf(EDirBox);
+    project.cFiles = kestrane::storedTextsFor(entriesOf(CCodeBox), shown_.cFiles);
+    project.asmFiles = kestrane::storedTextsFor(entriesOf(ACodeBox), shown_.asmFiles);
+    project.includeDirs = kestrane::storedTextsFor(entriesOf(EDirBox), shown_.includeDirs);
 }
 
 // Added in one step: thousands of entries would otherwise each lay the list out again.
@@ -218,7 +225,8 @@ std::string FilesPage::sourceFolder() const
 
 QString FilesPage::makefileFolder() const
 {
-    return targetDirectory_.empty() ? DirectoryListBox1->currentDirectory() : QString::fromStdString(targetDirectory_);
+    const std::string browsable = kestrane::utf8Directory(targetDirectory_);
+    return browsable.empty() ? DirectoryListBox1->currentDirectory() : QString::fromStdString(browsable);
 }
 
 QListWidget* FilesPage::sources(SourceList list) const
@@ -260,8 +268,10 @@ void FilesPage::chooseMainFile(const std::string& path)
     DirectoryListBox1->setCurrentDirectory(QString::fromStdString(targetDirectory_));
 }
 
+// A TargDir named in another code page than UTF-8 (a project from Windows) is no path the browser
+// can hold: it shows the nearest directory above it that it can.
 void FilesPage::moveBrowserToTargetDirectory()
 {
-    if (!targetDirectory_.empty())
-        DirectoryListBox1->setCurrentDirectory(QString::fromStdString(targetDirectory_));
+    if (const std::string browsable = kestrane::utf8Directory(targetDirectory_); !browsable.empty())
+        DirectoryListBox1->setCurrentDirectory(QString::fromStdString(browsable));
 }

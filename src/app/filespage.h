@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class DirectoryBrowser;
 class QComboBox;
@@ -63,7 +64,8 @@ public:
     // The main C file: Target and TargDir from the path, then the browser moves there (which
     // throws, naming the directory, when it is gone).
     void chooseMainFile(const std::string& path);
-    // Throws, naming the directory, when TargDir is gone; an empty TargDir leaves the browser.
+    // Throws, naming the directory, when TargDir is gone; an empty TargDir leaves the browser, and
+    // one the browser cannot hold (not UTF-8) moves it to the nearest directory above it that it can.
     void moveBrowserToTargetDirectory();
 
 signals:
@@ -109,4 +111,12 @@ private:
     std::string targetDirectory_;
     // LastSrcDir: the directory of the last source file added; never stored.
     std::string lastSourceDirectory_;
+    // What show() put into the controls, as the bytes the project held: while a control still shows
+    // one, readInto() gives those bytes back (a name in another code page keeps them).
+    struct {
+        std::string target;
+        std::vector<std::string> cFiles;
+        std::vector<std::string> asmFiles;
+        std::vector<std::string> includeDirs;
+    } shown_;
 };

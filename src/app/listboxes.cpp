@@ -1,5 +1,7 @@
 #include "app/listboxes.h"
 
+#include "app/shownbytes.h"
+
 #include <QListWidget>
 
 int selectedRow(const QListWidget* list)
@@ -47,5 +49,5 @@ void fillList(QListWidget* list, const std::vector<std::string>& entries)
 {
     list->clear();
     for (const std::string& entry : entries)
-        list->addItem(QString::fromStdString(entry));
+        list->addItem(shownText(entry));
 }

@@ -17,6 +17,7 @@ void selectRow(QListWidget* list, int row);
 void removeSelected(QListWidget* list);
 void selectLast(QListWidget* list);
 
-// The entries' texts in list order, and the list filled with them.
+// The entries' texts in list order, and the list filled with entries a project holds (shown as
+// shownbytes.h shows them).
 std::vector<std::string> entriesOf(const QListWidget* list);
 void fillList(QListWidget* list, const std::vector<std::string>& entries);

@@ -5,6 +5,8 @@
 #include "app/filespage.h"
 #include "app/mainmenu.h"
 #include "app/programmerpage.h"
+#include "app/shownbytes.h"
+#include "ini/messagetext.h"
 #include "ini/wholefile.h"
 #include "micro/processorlist.h"
 #include "project/processorchoice.h"
@@ -106,7 +108,7 @@ void TForm1::LoadProject(const std::string& fileName)
     ShowFuses();
     if (!processor.missingName.empty())
         throw std::runtime_error("Project " + kestrane::nativePath(fileName) + " names the processor "
-                                 + processor.missingName + ", which has no description in "
+                                 + kestrane::quotedValue(processor.missingName) + ", which has no description in "
                                  + kestrane::nativePath(state_.files.appDir) + "; the first processor is selected.");
 }
 
@@ -128,7 +130,7 @@ void TForm1::showTitle()
         return;
     }
     // A "[*]" in the file name is text of the name: doubled, Qt shows it as it is.
-    const QString name = QFileInfo(QString::fromStdString(state_.projectFileName))
+    const QString name = QFileInfo(shownText(state_.projectFileName))
                              .fileName()
                              .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] \u2014 ") + program);

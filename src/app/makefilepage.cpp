@@ -1,6 +1,7 @@
 #include "app/makefilepage.h"
 
 #include "app/controlbuilders.h"
+#include "app/shownbytes.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -26,7 +27,7 @@ void MakefilePage::showMakefile(const std::vector<std::string>& lines)
     QStringList text;
     text.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
-        text << QString::fromStdString(line);
+        text << shownText(line);
     MakeEdit->setPlainText(text.join(QLatin1Char('\n')));
 }
 

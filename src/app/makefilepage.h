@@ -12,6 +12,7 @@ class MakefilePage : public QWidget {
 public:
     explicit MakefilePage(QWidget* parent);
 
+    // The lines as the bytes they are decoded (shownbytes.h); "Save MakeFile" writes the bytes.
     void showMakefile(const std::vector<std::string>& lines);
     void clearMakefile();
 

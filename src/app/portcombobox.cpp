@@ -1,5 +1,6 @@
 #include "app/portcombobox.h"
 
+#include "ini/storedtext.h"
 #include "project/choices.h"
 
 #include <QCollator>
@@ -47,7 +48,7 @@ PortComboBox::PortComboBox(QWidget* parent)
 
 std::string PortComboBox::port() const
 {
-    return currentText().trimmed().toStdString();
+    return std::string(kestrane::withoutBlanks(currentText().toStdString()));
 }
 
 void PortComboBox::selectPort(const std::string& port)

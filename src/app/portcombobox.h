@@ -11,7 +11,7 @@ class PortComboBox : public QComboBox {
 public:
     explicit PortComboBox(QWidget* parent);
 
-    // The port as shown, typed or chosen, without surrounding blanks.
+    // The port as shown, typed or chosen, without the ASCII blanks around it.
     std::string port() const;
     // Shows a port: selects the entry that equals it, or shows it as typed.
     void selectPort(const std::string& port);

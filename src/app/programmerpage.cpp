@@ -5,6 +5,8 @@
 #include "app/portcombobox.h"
 #include "app/programmercombobox.h"
 #include "app/sharedicons.h"
+#include "app/shownbytes.h"
+#include "ini/storedtext.h"
 #include "makefile/cpufrequency.h"
 #include "micro/fuselist.h"
 #include "micro/fusepicker.h"
@@ -91,10 +93,11 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
 void ProgrammerPage::show(const kestrane::Project& project)
 {
     const kestrane::AvrdudeSettings& avrdude = project.avrdude;
+    shown_ = {avrdude.port, project.cpuFrequency, avrdude.baud, avrdude.bitClock};
     ProgrammerBox->selectId(avrdude.programmer);
-    PortBox->selectPort(avrdude.port);
-    ProgBaud->setText(QString::fromStdString(avrdude.baud));
-    ProgBitClock->setText(QString::fromStdString(avrdude.bitClock));
+    PortBox->selectPort(kestrane::utf8FromStoredText(avrdude.port));
+    ProgBaud->setText(shownText(avrdude.baud));
+    ProgBitClock->setText(shownText(avrdude.bitClock));
     ProgWFlash->setChecked(avrdude.writeFlash);
     ProgWEEProm->setChecked(avrdude.writeEeprom);
     ProgNoReset->setChecked(avrdude.runAfterProgramming);
@@ -103,16 +106,18 @@ void ProgrammerPage::show(const kestrane::Project& project)
     ProgIVerbos->setChecked(avrdude.increaseVerbosity);
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
         fuseRows_.at(byte.index).write->setChecked(avrdude.writeFuses[byte.index]);
-    FCpuEdit->setText(QString::fromStdString(project.cpuFrequency));
+    FCpuEdit->setText(shownText(project.cpuFrequency));
 }
 
 void ProgrammerPage::readInto(kestrane::Project& project) const
 {
     kestrane::AvrdudeSettings& avrdude = project.avrdude;
     avrdude.programmer = ProgrammerBox->selectedId();
-    avrdude.port = PortBox->port();
-    avrdude.baud = ProgBaud->text().trimmed().toStdString();
-    avrdude.bitClock = ProgBitClock->text().trimmed().toStdString();
+    avrdude.port = kestrane::storedTextFor(PortBox->port(), shown_.port);
+    // Only ASCII blanks go: a no-break space is part of the value.
+    avrdude.baud = kestrane::storedTextFor(kestrane::withoutBlanks(ProgBaud->text().toStdString()), shown_.baud);
+    avrdude.bitClock =
+        kestrane::storedTextFor(kestrane::withoutBlanks(ProgBitClock->text().toStdString()), shown_.bitClock);
     avrdude.writeFlash = ProgWFlash->isChecked();
     avrdude.writeEeprom = ProgWEEProm->isChecked();
     avrdude.runAfterProgramming = ProgNoReset->isChecked();
@@ -121,7 +126,7 @@ void ProgrammerPage::readInto(kestrane::Project& project) const
     avrdude.increaseVerbosity = ProgIVerbos->isChecked();
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
         avrdude.writeFuses[byte.index] = fuseRows_.at(byte.index).write->isChecked();
-    project.cpuFrequency = FCpuEdit->text().toStdString();
+    project.cpuFrequency = kestrane::storedTextFor(FCpuEdit->text().toStdString(), shown_.cpuFrequency);
 }
 
 void ProgrammerPage::listSerialPorts()

@@ -111,4 +111,12 @@ private:
 
     std::optional<std::uint32_t> fuseClock_;
     std::optional<kestrane::FuseBytes> shownBytes_;
+    // What show() put into the edits, as the bytes the project held: while an edit still shows
+    // one, readInto() gives those bytes back (a value in another code page keeps them).
+    struct {
+        std::string port;
+        std::string cpuFrequency;
+        std::string baud;
+        std::string bitClock;
+    } shown_;
 };

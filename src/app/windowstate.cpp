@@ -14,6 +14,8 @@ void WindowState::saveHistory()
 
 void WindowState::rememberProject()
 {
+    if (projectFileName.empty())
+        return;
     kestrane::moveToFront(pastProjects, projectFileName);
     historyMoves.push_back(projectFileName);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// What the window holds besides its pages, in the core's types (paths are UTF-8). No widgets:
+// What the window holds besides its pages, in the core's types (paths as their bytes). No widgets:
 // a test can drive it on its own.
 struct WindowState {
     // AppDir, and where "Settings.ini" and "History.Lst" are kept.
@@ -39,6 +39,7 @@ struct WindowState {
     // Merges this window's moves into "History.Lst" as it is now (other windows may have written
     // it), and takes the result as the recent projects.
     void saveHistory();
-    // Moves the current project file to the front of the recent projects.
+    // Moves the current project file to the front of the recent projects; with none (a start
+    // that read only the window's state) the list stays as it is.
     void rememberProject();
 };

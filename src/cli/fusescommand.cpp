@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/processorfiles.h"
 
+#include "ini/messagetext.h"
 #include "micro/fusefilter.h"
 #include "micro/fusepicker.h"
 
@@ -24,9 +25,10 @@ std::uint8_t parseByte(const QString& text, const std::string& option)
     const bool hex = trimmed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
     const int value = hex ? trimmed.mid(2).toInt(&ok, 16) : trimmed.toInt(&ok, 10);
     if (!ok)
-        throw CommandError("value " + text.toStdString() + " for --" + option + " is not a number");
+        throw CommandError("value " + quotedValue(text.toStdString()) + " for --" + option + " is not a number");
     if (value < 0 || value > 255)
-        throw CommandError("value " + text.toStdString() + " for --" + option + " is out of range (0 to 255)");
+        throw CommandError("value " + quotedValue(text.toStdString()) + " for --" + option
+                           + " is out of range (0 to 255)");
     return static_cast<std::uint8_t>(value);
 }
 
@@ -35,7 +37,7 @@ int parseLine(const QString& text)
     bool ok = false;
     const int line = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw CommandError("line " + text.toStdString() + " for --click is not a number");
+        throw CommandError("line " + quotedValue(text.toStdString()) + " for --click is not a number");
     return line;
 }
 
@@ -149,8 +151,8 @@ int runFuses(const std::vector<std::string>& args, const std::string& defaultDir
         const int line = parseLine(clickText);
         const std::size_t lineCount = picker.lines().size();
         if (!picker.click(line))
-            throw CommandError("line " + std::to_string(line) + " is not in the fuse list of " + processor + " ("
-                               + std::to_string(lineCount) + " lines)");
+            throw CommandError("line " + std::to_string(line) + " is not in the fuse list of " + quotedValue(processor)
+                               + " (" + std::to_string(lineCount) + " lines)");
     }
 
     const FuseFilter filter(parser.value(QStringLiteral("filter")).toStdString());

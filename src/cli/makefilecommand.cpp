@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/processorfiles.h"
 
+#include "ini/messagetext.h"
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
 #include "micro/fusepicker.h"
@@ -48,7 +49,7 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     const auto processors = processorsIn(dir);
     const ProcessorChoice choice = chooseProcessor(project, processorNames(processors));
     if (!choice.missingName.empty())
-        throw CommandError("project " + projectPath + " names processor " + choice.missingName
+        throw CommandError("project " + projectPath + " names processor " + quotedValue(choice.missingName)
                            + ", which has no description in " + dir);
     if (choice.position < 0)
         throw CommandError("project " + projectPath + " selects no processor");

@@ -1,6 +1,7 @@
 #include "cli/processorfiles.h"
 
 #include "cli/cli.h"
+#include "ini/messagetext.h"
 #include "project/appfiles.h"
 #include "project/processorchoice.h"
 
@@ -56,7 +57,7 @@ DescriptionFile findProcessor(const std::string& dir, const std::string& process
     const int position = processorPosition(processorNames(files), processor);
     if (position >= 0)
         return files[static_cast<std::size_t>(position)];
-    throw CommandError("processor " + processor + " does not exist in " + dir);
+    throw CommandError("processor " + quotedValue(processor) + " does not exist in " + dir);
 }
 
 std::string helpText(const QCommandLineParser& parser, const std::string& command)

@@ -1,6 +1,7 @@
 #include "ini/inifile.h"
 
 #include "ini/inierror.h"
+#include "ini/messagetext.h"
 #include "ini/storedtext.h"
 #include "ini/wholefile.h"
 
@@ -377,6 +378,12 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
     return line ? utf8FromStoredText(valueOf(*line)) : std::string(defaultValue);
 }
 
+std::string IniFile::readBytes(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    const Line* line = findKey(section, key);
+    return std::string(line ? valueOf(*line) : defaultValue);
+}
+
 std::vector<std::pair<std::string, std::string>> IniFile::readSection(std::string_view section) const
 {
     std::vector<std::pair<std::string, std::string>> keys;
@@ -506,13 +513,13 @@ void IniFile::checkWritable(std::string_view section, std::string_view key, std:
     const auto refuse = [&](const std::string& what) {
         throw IniError("Unable to write to " + nativePath(path_) + ": " + what);
     };
-    const std::string where = "[" + std::string(section) + "] " + std::string(key);
+    const std::string where = quotedValue("[" + std::string(section) + "] " + std::string(key));
     if (section.empty() || trimmed(section) != section || hasLineBreak(section)
         || section.find_first_of("[]") != std::string_view::npos)
-        refuse("the section name \"" + std::string(section) + "\" cannot be stored in an INI file");
+        refuse("the section name " + quotedValue(section) + " cannot be stored in an INI file");
     if (key.empty() || trimmed(key) != key || hasLineBreak(key) || key.find('=') != std::string_view::npos
         || key.starts_with('[') || key.starts_with(';'))
-        refuse("the key name \"" + where + "\" cannot be stored in an INI file");
+        refuse("the key name " + where + " cannot be stored in an INI file");
     if (hasLineBreak(value))
         refuse("the value of " + where + " holds a line break, which an INI file cannot store");
 }
@@ -553,7 +560,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     Line& line = lines[lineOf(*found)];
     // A value that reads back the same keeps its line byte for byte: text in another code page
     // stays in it, and the line keeps its blanks.
-    if (!line.written && utf8FromStoredText(valueOf(line)) == value)
+    if (!line.written && (valueOf(line) == value || utf8FromStoredText(valueOf(line)) == value))
         return;
     // The key keeps its spelling in the file.
     std::string text = std::string(keyOf(line)) + "=" + encoded(value);

@@ -21,8 +21,9 @@ namespace kestrane {
 // line end its first line has (LF for a new file), so that a file from Windows stays as it was.
 // Blanks around names and values are not part of them; a value that begins or ends with a blank
 // is written in double quotes, and one pair of matching quotes around a value is removed on reading.
-// Values are read as UTF-8 (a value that is not UTF-8 as Windows-1252, see storedtext.h); writing
-// the value a line already reads as leaves the line as it is.
+// Values are read as UTF-8 (a value that is not UTF-8 as Windows-1252, see storedtext.h), or as
+// the bytes they are (readBytes); writing the value a line already reads as, either way, leaves
+// the line as it is.
 // New keys go to the end of their section, new sections to the end of the file.
 //
 // A missing file, section or key yields the caller's default; a file that is there but cannot be
@@ -43,6 +44,9 @@ public:
     const std::string& path() const { return path_; }
 
     std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // The value as the bytes the file holds, not converted: for file names and values handed to
+    // other programs, which must get them as they are.
+    std::string readBytes(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // A signed 32-bit decimal; anything else (out of range, not a number, missing) gives the default.
     int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
     // readInteger with 1 or 0 as default; true when not 0.

@@ -29,11 +29,16 @@ void appendUtf8(std::string& text, char16_t codePoint)
 
 } // namespace
 
-std::string utf8FromStoredText(std::string_view bytes)
+bool isUtf8(std::string_view bytes)
 {
     const bool ascii =
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || QUtf8StringView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8())
+    return ascii || QUtf8StringView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
+}
+
+std::string utf8FromStoredText(std::string_view bytes)
+{
+    if (isUtf8(bytes))
         return std::string(bytes);
     std::string text;
     text.reserve(bytes.size() * 2);
@@ -45,6 +50,36 @@ std::string utf8FromStoredText(std::string_view bytes)
             appendUtf8(text, byte < 0xA0 ? From0x80To0x9F[byte - 0x80] : static_cast<char16_t>(byte));
     }
     return text;
+}
+
+std::string storedTextFor(std::string_view shown, std::string_view stored)
+{
+    return utf8FromStoredText(stored) == shown ? std::string(stored) : std::string(shown);
+}
+
+std::vector<std::string> storedTextsFor(const std::vector<std::string>& shown, const std::vector<std::string>& stored)
+{
+    std::vector<std::string> storedShown;
+    storedShown.reserve(stored.size());
+    for (const std::string& bytes : stored)
+        storedShown.push_back(utf8FromStoredText(bytes));
+    std::vector<std::string> texts;
+    texts.reserve(shown.size());
+    for (const std::string& text : shown) {
+        const auto same = std::find(storedShown.begin(), storedShown.end(), text);
+        texts.push_back(same == storedShown.end() ? text
+                                                  : stored[static_cast<std::size_t>(same - storedShown.begin())]);
+    }
+    return texts;
+}
+
+std::string_view withoutBlanks(std::string_view text)
+{
+    constexpr std::string_view Blanks = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
 } // namespace kestrane

@@ -307,6 +307,18 @@ std::string nativePath(const std::string& path)
 
 #ifndef _WIN32
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit)
 {
     if (path.empty())
@@ -410,6 +422,16 @@ void replaceWholeFile(const std::string& path, std::string_view content)
 }
 
 #else
+
+bool isRegularFile(const std::string& path)
+{
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+bool isDirectory(const std::string& path)
+{
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
+}
 
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit)
 {

@@ -48,6 +48,12 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t li
 // putting the old bytes back in place fails as well).
 void replaceWholeFile(const std::string& path, std::string_view content);
 
+// Whether a regular file is at path (a symbolic link is followed), the path taken as the bytes it
+// is: a name in another code page than UTF-8 is found as well.
+bool isRegularFile(const std::string& path);
+// The same for a directory.
+bool isDirectory(const std::string& path);
+
 // The path with the platform's directory separators, for messages.
 std::string nativePath(const std::string& path);
 

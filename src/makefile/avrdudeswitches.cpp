@@ -1,5 +1,7 @@
 #include "makefile/avrdudeswitches.h"
 
+#include "ini/messagetext.h"
+
 #include <regex>
 #include <stdexcept>
 
@@ -35,8 +37,8 @@ bool hasNonZeroDigit(const std::string& text)
 std::string baudSwitch(const std::string& baud)
 {
     if (!std::regex_match(baud, baudRatePattern()))
-        throw std::runtime_error("Baud rate \"" + baud
-                                 + "\" is not one avrdude takes: give a whole number of bits "
+        throw std::runtime_error("Baud rate " + quotedValue(baud)
+                                 + " is not one avrdude takes: give a whole number of bits "
                                    "per second without leading zeros, such as 115200, or leave it empty.");
     return "-b " + baud;
 }
@@ -45,8 +47,8 @@ std::string bitClockSwitch(const std::string& bitClock)
 {
     std::smatch parts;
     if (!std::regex_match(bitClock, parts, bitClockPattern()) || !hasNonZeroDigit(parts[1].str()))
-        throw std::runtime_error("Bit clock \"" + bitClock
-                                 + "\" is not one avrdude takes: give a period in "
+        throw std::runtime_error("Bit clock " + quotedValue(bitClock)
+                                 + " is not one avrdude takes: give a period in "
                                    "microseconds above 0, such as 10 or 1.5, or a frequency such as 125kHz, "
                                    "or leave it empty.");
     return "-B " + bitClock;

@@ -1,5 +1,7 @@
 #include "makefile/cpufrequency.h"
 
+#include "ini/messagetext.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -12,7 +14,7 @@ std::optional<std::uint32_t> typedCpuFrequency(std::string_view text)
     if (text.empty())
         return std::nullopt;
     const auto fail = [&](const std::string& why) {
-        throw std::runtime_error("F_CPU \"" + std::string(text) + "\" " + why);
+        throw std::runtime_error("F_CPU " + quotedValue(text) + " " + why);
     };
     // from_chars alone would take a sign; only digits are a frequency.
     if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))

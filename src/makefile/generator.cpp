@@ -29,7 +29,7 @@ void checkTexts(const MakefileSettings& s)
 {
     // The placeholder for a description without a name is the program's own text.
     if (s.microName != UnnamedProcessor)
-        checkPlainName("The processor name (MCU)", s.microName);
+        checkAvrdudeName("The processor name (MCU)", s.microName);
     checkPlainName("Output Format", s.format);
     checkTargetName("Target C file", s.target);
     checkPlainName("C Standard", s.cStandard);
@@ -38,7 +38,7 @@ void checkTexts(const MakefileSettings& s)
         checkSourceName("C Files entry", file);
     for (const std::string& file : s.asmFiles)
         checkSourceName("Assembly Files entry", file);
-    checkPlainName("Programmer", s.avrdude.programmer);
+    checkAvrdudeName("Programmer", s.avrdude.programmer);
     checkPlainName("Port", s.avrdude.port, ":");
 }
 

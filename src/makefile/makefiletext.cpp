@@ -1,5 +1,7 @@
 #include "makefile/makefiletext.h"
 
+#include "ini/messagetext.h"
+
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -19,31 +21,10 @@ constexpr std::string_view DependencySyntax = ";:=|%";
 // would split the line at.
 constexpr std::array<std::string_view, 3> UnicodeLineBreaks{"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
 
-// The value for a message: its control characters shown as escapes, so the message stays one line.
-std::string shown(std::string_view value)
-{
-    std::string text;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            text += "\\n";
-        else if (c == '\r')
-            text += "\\r";
-        else if (c == '\t')
-            text += "\\t";
-        else if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            text += escape;
-        } else
-            text += c;
-    }
-    return text;
-}
-
 [[noreturn]] void refuse(std::string_view field, std::string_view value, const std::string& why)
 {
-    throw std::runtime_error(std::string(field) + " \"" + shown(value) + "\" cannot go into a makefile: " + why + ".");
+    throw std::runtime_error(std::string(field) + " " + quotedValue(value) + " cannot go into a makefile: " + why
+                             + ".");
 }
 
 std::string nameOf(char c)
@@ -119,6 +100,16 @@ void checkTargetName(std::string_view field, std::string_view value)
                value,
                "it names the files that make builds and \"make clean\" removes in the project folder, so it "
                "must be a name, not a path");
+}
+
+void checkAvrdudeName(std::string_view field, std::string_view value)
+{
+    checkPlainName(field, value);
+    if (value.find('/') != std::string_view::npos)
+        refuse(field,
+               value,
+               "avrdude would take \"/\" as a request to list what it knows of the name, and then program "
+               "nothing and report success");
 }
 
 std::string quotedIncludeDirectory(std::string_view field, std::string_view directory)

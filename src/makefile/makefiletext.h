@@ -26,6 +26,10 @@ void checkSourceName(std::string_view field, std::string_view value);
 // or "..").
 void checkTargetName(std::string_view field, std::string_view value);
 
+// A programmer or processor name that avrdude takes after "-c" or "-p": a plain name without "/",
+// after which avrdude would list what it knows of the name, program nothing and report success.
+void checkAvrdudeName(std::string_view field, std::string_view value);
+
 // The directory in double quotes, as the shell reads it from the compiler's command line. Inside
 // them only '"', '$', '`' and '\' mean something to the shell; they are escaped, and '$' doubled
 // for make. Throws as checkPlainName does for a line break, a control character or a '#', which

@@ -1,15 +1,15 @@
 #include "makefile/projectsettings.h"
 
+#include "ini/wholefile.h"
 #include "micro/fusepicker.h"
+#include "project/appfiles.h"
 #include "project/choices.h"
 #include "project/project.h"
 #include "project/relativepaths.h"
 #include "project/sourceentries.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
 namespace kestrane {
@@ -56,6 +56,9 @@ std::vector<std::string> compiledCFiles(const Project& project, bool mainFileOnD
 
 MakefileSettings makefileSettings(const Project& project, const FusePicker& processor, bool mainFileOnDisk)
 {
+    if (processor.microName().empty() || processor.microName() == UnnamedProcessor)
+        throw std::runtime_error("The makefile needs the processor's name for MCU, and the loaded processor "
+                                 "description gives none ([Micro] Name).");
     MakefileSettings settings;
     settings.microName = processor.microName();
     settings.format = selected(FormatChoices, project.format);
@@ -77,8 +80,8 @@ bool mainCFileExists(const Project& project)
 {
     if (targetName(project.target).empty() || project.targetDirectory.empty())
         return false;
-    const QDir targetDirectory(QString::fromStdString(project.targetDirectory));
-    return QFileInfo(targetDirectory.filePath(QString::fromStdString(mainCFile(project)))).isFile();
+    // By the bytes: a folder or file named in another code page than UTF-8 is found as well.
+    return isRegularFile(withTrailingSeparator(project.targetDirectory) + mainCFile(project));
 }
 
 } // namespace kestrane

@@ -1,12 +1,16 @@
 #include "micro/description.h"
 
+#include "ini/inierror.h"
 #include "ini/inifile.h"
+#include "ini/messagetext.h"
+#include "ini/wholefile.h"
 #include "micro/asciicase.h"
 #include "micro/clock.h"
 #include "micro/patterns.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +121,46 @@ std::optional<FuseBytes> readFactoryBytes(const IniFile& ini)
     return bytes;
 }
 
+// Why the bytes are no description at all, or empty: nothing in them, or bytes no text holds.
+std::string binaryContent(std::string_view bytes)
+{
+    if (bytes.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos)
+        return "the file is empty";
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        // Text holds no control characters but line ends, tabs, form feeds and the end-of-file
+        // mark old DOS editors left.
+        if ((byte < 0x20 && std::string_view("\t\r\n\f\v\x1A").find(bytes[at]) == std::string_view::npos)
+            || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", byte);
+            return "it holds binary data, not text (byte " + std::string(code) + " at offset " + std::to_string(at)
+                   + ")";
+        }
+    }
+    return {};
+}
+
+// What a usable description cannot lack, or empty: the option count, each option's section below
+// it (a file cut short lacks the last ones), and the processor's name.
+std::string missingParts(const IniFile& ini)
+{
+    if (!ini.hasKey("FuseCount", "Count"))
+        return "it gives no number of options ([FuseCount] Count)";
+    const std::string countText = ini.readString("FuseCount", "Count", "");
+    const int count = ini.readInteger("FuseCount", "Count", -1);
+    if (count < 0 || count > MaxFuseOptions)
+        return "its number of options ([FuseCount] Count) is " + quotedValue(countText) + ", not a number from 0 to "
+               + std::to_string(MaxFuseOptions);
+    for (int n = 0; n < count; ++n)
+        if (!ini.hasSection("Fuse " + std::to_string(n)))
+            return "it names " + std::to_string(count) + " options but has no section [Fuse " + std::to_string(n)
+                   + "]; the file may have been cut short";
+    if (ini.readString("Micro", "Name", "").empty())
+        return "it names no processor ([Micro] Name)";
+    return {};
+}
+
 } // namespace
 
 ProcessorDescription readDescription(const IniFile& ini)
@@ -142,7 +186,23 @@ ProcessorDescription readDescription(const IniFile& ini)
 
 ProcessorDescription loadDescriptionFile(const std::string& path)
 {
-    return readDescription(IniFile(path));
+    std::optional<std::string> bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const FileError& error) {
+        throw IniError(error.what());
+    }
+    const auto refuse = [&](const std::string& what) {
+        throw std::runtime_error("Processor description " + nativePath(path) + " cannot be used: " + what + ".");
+    };
+    if (!bytes)
+        refuse("the file is not there");
+    if (const std::string problem = binaryContent(*bytes); !problem.empty())
+        refuse(problem);
+    const IniFile ini = IniFile::fromText(*bytes, path);
+    if (const std::string problem = missingParts(ini); !problem.empty())
+        refuse(problem);
+    return readDescription(ini);
 }
 
 } // namespace kestrane

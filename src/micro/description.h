@@ -17,8 +17,8 @@ constexpr int MaxFuseOptions = 4096;
 // MicroName when the description names no processor.
 inline constexpr std::string_view UnnamedProcessor = "no name";
 
-// What a processor description file yields. Reading never fails: a missing, unreadable or
-// malformed file gives the defaults for whatever it lacks.
+// What a processor description yields. readDescription never fails: a document that lacks a
+// section or key gives its default there.
 struct ProcessorDescription {
     std::string version = "Old dat file. Get update.";
     std::string microName{UnnamedProcessor};
@@ -27,6 +27,12 @@ struct ProcessorDescription {
 };
 
 ProcessorDescription readDescription(const IniFile& ini);
+
+// The description in the file at path, which must be one: throws std::runtime_error "Processor
+// description <path> cannot be used: <what is wrong>." for a file that cannot be read (IniError's
+// message then), is not there, is empty, holds binary data, has no option count ([FuseCount]
+// Count) or one that is not a number from 0 to MaxFuseOptions, lacks one of the option sections
+// the count names (a file cut short), or names no processor ([Micro] Name).
 ProcessorDescription loadDescriptionFile(const std::string& path);
 
 } // namespace kestrane

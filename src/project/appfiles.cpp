@@ -1,5 +1,7 @@
 #include "project/appfiles.h"
 
+#include "ini/storedtext.h"
+#include "ini/wholefile.h"
 #include "project/boards.h"
 
 #include <QDir>
@@ -39,10 +41,22 @@ std::string directoryPart(const std::string& path)
 
 std::string withTrailingSeparator(const std::string& directory)
 {
-    QString native = QDir::toNativeSeparators(QString::fromStdString(directory));
-    if (!native.endsWith(QDir::separator()))
-        native += QDir::separator();
-    return native.toStdString();
+    // Byte by byte: a directory named in another code page keeps its bytes.
+    std::string native = nativePath(directory);
+    const char separator = QDir::separator().toLatin1();
+    if (!native.ends_with(separator))
+        native += separator;
+    return native;
+}
+
+std::string utf8Directory(const std::string& directory)
+{
+    std::string path = directory;
+    while (!isUtf8(path)) {
+        path.pop_back();
+        path = directoryPart(path);
+    }
+    return path;
 }
 
 std::string namePart(const std::string& path)

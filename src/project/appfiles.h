@@ -35,5 +35,8 @@ std::string directoryPart(const std::string& path);
 std::string withTrailingSeparator(const std::string& directory);
 // The rest after the directory part.
 std::string namePart(const std::string& path);
+// The directory, or else the nearest one above it whose path is UTF-8: a window's views of the
+// file system hold only such paths, a directory named in another code page is no path of theirs.
+std::string utf8Directory(const std::string& directory);
 
 } // namespace kestrane

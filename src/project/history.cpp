@@ -2,6 +2,7 @@
 
 #include "ini/inierror.h"
 #include "ini/inifile.h"
+#include "ini/storedtext.h"
 #include "ini/wholefile.h"
 
 #include <QLockFile>
@@ -23,7 +24,7 @@ PastProjectList loadHistoryFile(const std::string& path)
     const IniFile ini(path);
     PastProjectList entries;
     for (int k = 0; k < HistorySize; ++k) {
-        std::string entry = ini.readString(HistorySection, std::to_string(k), "");
+        std::string entry = ini.readBytes(HistorySection, std::to_string(k), "");
         if (entry.size() <= MaxHistoryPathLength)
             entries[static_cast<std::size_t>(k)] = std::move(entry);
     }
@@ -69,7 +70,7 @@ void moveToFront(PastProjectList& entries, const std::string& name)
 
 std::string historyCaption(int slot, const std::string& path)
 {
-    return std::to_string(slot) + ") " + path;
+    return std::to_string(slot) + ") " + utf8FromStoredText(path);
 }
 
 } // namespace kestrane

@@ -15,8 +15,9 @@ using PastProjectList = std::array<std::string, HistorySize>;
 // menu crawl.
 constexpr std::size_t MaxHistoryPathLength = 4096;
 
-// Reads "Past Projects" keys "0".."5"; a missing file or key, or an entry longer than
-// MaxHistoryPathLength, gives an empty slot. Throws IniError when the file cannot be read.
+// Reads "Past Projects" keys "0".."5", each path as the bytes it is; a missing file or key, or an
+// entry longer than MaxHistoryPathLength, gives an empty slot. Throws IniError when the file
+// cannot be read.
 PastProjectList loadHistoryFile(const std::string& path);
 // Writes all six keys; throws IniError "Unable to write to <path>: <reason>".
 void saveHistoryFile(const std::string& path, const PastProjectList& entries);
@@ -33,7 +34,7 @@ PastProjectList mergeHistoryFile(const std::string& path, const std::vector<std:
 // first slot whose old text equals name or equals the old text of the slot before it.
 void moveToFront(PastProjectList& entries, const std::string& name);
 
-// "k) path"
+// "k) path", the path as a window shows it (ini/storedtext.h).
 std::string historyCaption(int slot, const std::string& path);
 
 } // namespace kestrane

@@ -1,10 +1,12 @@
 #include "project/project.h"
 
 #include "ini/inifile.h"
+#include "ini/wholefile.h"
 #include "project/appfiles.h"
 #include "project/programmerchoice.h"
 #include "project/relativepaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <string>
@@ -60,7 +62,7 @@ std::vector<std::string> readList(const IniFile& ini, Key key)
 {
     std::vector<std::string> entries;
     for (int i = 0; i < ListKeyCount; ++i) {
-        std::string value = ini.readString(key.section, listKey(key.name, i), "");
+        std::string value = ini.readBytes(key.section, listKey(key.name, i), "");
         if (!value.empty())
             entries.push_back(std::move(value));
     }
@@ -88,11 +90,11 @@ struct Number { // a decimal, e.g. a list position
     void write(IniFile& ini, Key key, const Project& p) const { ini.writeInteger(key.section, key.name, place.in(p)); }
 };
 
-struct Text {
+struct Text { // the bytes the file holds, whatever their code page
     Place<std::string> place;
     void read(const IniFile& ini, Key key, Project& p) const
     {
-        place.in(p) = ini.readString(key.section, key.name, place.in(p));
+        place.in(p) = ini.readBytes(key.section, key.name, place.in(p));
     }
     void write(IniFile& ini, Key key, const Project& p) const { ini.writeString(key.section, key.name, place.in(p)); }
 };
@@ -143,7 +145,7 @@ struct ByNameAndPosition {
     {
         std::string& name = place.in(p);
         name = at(ini.readInteger(key.section, key.name, positionOf(name)));
-        if (std::string stored = ini.readString(key.section, nameKey, ""); !stored.empty())
+        if (std::string stored = ini.readBytes(key.section, nameKey, ""); !stored.empty())
             name = std::move(stored);
     }
     void write(IniFile& ini, Key key, const Project& p) const
@@ -164,6 +166,14 @@ std::string projectFolder(const IniFile& ini)
 {
     if (ini.path().empty())
         return {};
+    // An absolute path's folder by its bytes, so that one named in another code page stays so.
+    const std::string& path = ini.path();
+    if (QDir::isAbsolutePath(QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size())))) {
+        std::string folder = directoryPart(path);
+        if (folder.size() > 1 && folder[folder.size() - 2] != ':') // the root keeps its separator
+            folder.pop_back();
+        return folder;
+    }
     return QFileInfo(QString::fromStdString(ini.path())).absolutePath().toStdString();
 }
 
@@ -174,12 +184,12 @@ std::string projectFolder(const IniFile& ini)
 struct RelativeTargetDirectory {
     void read(const IniFile& ini, Key key, Project& p) const
     {
-        const std::string relative = ini.readString(key.section, key.name, "");
+        const std::string relative = ini.readBytes(key.section, key.name, "");
         const std::string folder = projectFolder(ini);
         if (relative.empty() || folder.empty())
             return;
         const std::string moved = resolvedAgainst(relative, folder);
-        if (QFileInfo(QString::fromStdString(moved)).isDir())
+        if (isDirectory(moved))
             p.targetDirectory = withTrailingSeparator(moved);
     }
     void write(IniFile& ini, Key key, const Project& p) const

@@ -16,7 +16,10 @@ std::string defaultTargetDirectory();
 AvrdudeSettings defaultAvrdudeSettings();
 
 // What a project file (".Prj", also "Settings.ini") holds. Positions count from 0; -1 means
-// nothing selected. A new Project holds what a file that lacks every key reads as.
+// nothing selected. A new Project holds what a file that lacks every key reads as. Texts are the
+// bytes the file holds, UTF-8 or, from a file written on Windows, its code page: file names and
+// values reach the makefile and the file written back as they are (a window shows them decoded,
+// ini/storedtext.h).
 struct Project {
     int microBox = 0;
     // The processor as the list shows it; when the list holds it, it wins over microBox, which

@@ -4,12 +4,28 @@
 
 namespace kestrane {
 
+namespace {
+
+// Paths are bytes, in whatever code page their project names them: each byte goes through Qt's
+// path functions as one character, so that none is lost. They only look at '/', '\\', '.' and ':'.
+QString asText(const std::string& path)
+{
+    return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::string asBytes(const QString& path)
+{
+    return path.toLatin1().toStdString();
+}
+
+} // namespace
+
 std::optional<std::string> pathInside(const std::string& path, const std::string& directory)
 {
     if (path.empty() || directory.empty())
         return std::nullopt;
-    const QString cleanPath = QDir::cleanPath(QDir::fromNativeSeparators(QString::fromStdString(path)));
-    const QString cleanDirectory = QDir::cleanPath(QDir::fromNativeSeparators(QString::fromStdString(directory)));
+    const QString cleanPath = QDir::cleanPath(QDir::fromNativeSeparators(asText(path)));
+    const QString cleanDirectory = QDir::cleanPath(QDir::fromNativeSeparators(asText(directory)));
     // Everything lies inside a file system's root, which is never a project's folder.
     if (QDir::isRelativePath(cleanPath) || QDir::isRelativePath(cleanDirectory) || QDir(cleanDirectory).isRoot())
         return std::nullopt;
@@ -19,7 +35,7 @@ std::optional<std::string> pathInside(const std::string& path, const std::string
         cleanDirectory.endsWith(QLatin1Char('/')) ? cleanDirectory : cleanDirectory + QLatin1Char('/');
     if (!cleanPath.startsWith(prefix))
         return std::nullopt;
-    return QDir::toNativeSeparators(cleanPath.mid(prefix.size())).toStdString();
+    return asBytes(QDir::toNativeSeparators(cleanPath.mid(prefix.size())));
 }
 
 std::vector<std::string> relativeWhereInside(const std::vector<std::string>& paths, const std::string& directory)
@@ -33,11 +49,11 @@ std::vector<std::string> relativeWhereInside(const std::vector<std::string>& pat
 
 std::string resolvedAgainst(const std::string& path, const std::string& directory)
 {
-    const QString relative = QString::fromStdString(path);
-    const QDir base(QString::fromStdString(directory));
+    const QString relative = asText(path);
+    const QDir base(asText(directory));
     if (path.empty() || QDir::isAbsolutePath(relative) || directory.empty() || base.isRelative() || base.isRoot())
         return path;
-    return QDir::toNativeSeparators(QDir::cleanPath(base.filePath(relative))).toStdString();
+    return asBytes(QDir::toNativeSeparators(QDir::cleanPath(base.filePath(relative))));
 }
 
 } // namespace kestrane

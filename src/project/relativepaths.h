@@ -7,7 +7,8 @@
 namespace kestrane {
 
 // Paths a project keeps relative to a directory of its own, so that a project folder copied or
-// moved elsewhere still names its files.
+// moved elsewhere still names its files. Paths are taken as the bytes they are: one named in
+// another code page than UTF-8 comes out as it went in.
 
 // The path relative to the directory when it is the directory (".") or lies inside it
 // ("include", "lib/inc"), in the platform's separators; nullopt for a path elsewhere, a relative

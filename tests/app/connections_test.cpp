@@ -7,7 +7,7 @@
 TEST(Connections, AFailingMenuCommandShowsTheErrorBoxAndTheWindowGoesOn)
 {
     ProgramDir program;
-    program.write("ATmega8.Dat", "[Micro]\nName=atmega8\n");
+    program.write("ATmega8.Dat", "[Micro]\nName=atmega8\n[FuseCount]\nCount=0\n");
     program.write("gone.Prj", "[Settings]\nTargDir=/no/such/dir/\n");
     ScriptedUi ui;
     auto window = program.openWindow(ui);
@@ -32,7 +32,7 @@ TEST(Connections, AFailingMenuCommandShowsTheErrorBoxAndTheWindowGoesOn)
 TEST(Connections, AddedFilesReachTheMakefileWithTheirSuffixes)
 {
     ProgramDir program;
-    program.write("ATmega8.Dat", "[Micro]\nName=atmega8\n");
+    program.write("ATmega8.Dat", "[Micro]\nName=atmega8\n[FuseCount]\nCount=0\n");
     ScriptedUi ui;
     auto window = program.openWindow(ui);
     ui.answer(QStringLiteral("/work/blink/main.c"));

@@ -65,7 +65,7 @@ protected:
 TEST_F(FusePicker, StartUpLoadsTheFirstProcessorFoundInAnyLetterCase)
 {
     program.write("ATmega8.DAT", pickerDescription());
-    program.write("at90s2313.dat", "[Version]\nx=old one\n[Micro]\nName=at90s2313\n");
+    program.write("at90s2313.dat", "[Version]\nx=old one\n[Micro]\nName=at90s2313\n[FuseCount]\nCount=0\n");
     open();
 
     ASSERT_EQ(linesOf(microBox()), QStringList({"at90s2313", "ATmega8"}));
@@ -137,16 +137,19 @@ TEST_F(FusePicker, ReloadingResetsBytesAndClicksNeverRereadTheFile)
     EXPECT_EQ(text("LowFuse"), "127");
     EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option B", " " + wrappedText.left(68), "   yz"}));
 
-    clickLine(microBox(), 0); // now the file is gone: every key reads as its default
-    EXPECT_EQ(version(), "Old dat file. Get update.");
-    EXPECT_EQ(fuseBox()->count(), 0);
-    EXPECT_EQ(loadedProcessor(), "no name");
-    EXPECT_EQ(text("LowFuse"), "255");
+    clickLine(microBox(), 0); // now the file is gone: an error, and the processor stays as it was
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_EQ(ui.errors[0],
+              "Processor description " + program.path() + "atmega8.dat cannot be used: the file is not there.");
+    EXPECT_EQ(version(), "Test 1.0");
+    EXPECT_EQ(loadedProcessor(), "atmega8");
+    EXPECT_EQ(linesOf(fuseBox()), QStringList({" Option B", " " + wrappedText.left(68), "   yz"}));
+    EXPECT_EQ(text("LowFuse"), "127");
 }
 
 TEST_F(FusePicker, MakefileCarriesTheProcessorAndTheClickedBytes)
 {
-    program.write("at90s2313.dat", "[Micro]\nName=at90s2313\n");
+    program.write("at90s2313.dat", "[Micro]\nName=at90s2313\n[FuseCount]\nCount=0\n");
     program.write("ATmega8.Dat", pickerDescription());
     open();
     clickLine(microBox(), 1);
@@ -231,7 +234,7 @@ TEST_F(FusePicker, EnterClicksTheCurrentLine)
 TEST_F(FusePicker, ArrowKeysLoadTheProcessor)
 {
     program.write("ATmega8.Dat", pickerDescription());
-    program.write("ATtiny13.Dat", "[Version]\nx=Tiny 2\n[Micro]\nName=attiny13\n");
+    program.write("ATtiny13.Dat", "[Version]\nx=Tiny 2\n[Micro]\nName=attiny13\n[FuseCount]\nCount=0\n");
     open();
     ASSERT_EQ(version(), "Test 1.0");
     pressKey(microBox(), Qt::Key_Down);
@@ -246,7 +249,7 @@ TEST_F(FusePicker, ArrowKeysLoadTheProcessor)
 TEST_F(FusePicker, FocusAloneChoosesNoProcessor)
 {
     program.write("ATmega8.Dat", pickerDescription());
-    program.write("ATtiny13.Dat", "[Micro]\nName=attiny13\n");
+    program.write("ATtiny13.Dat", "[Micro]\nName=attiny13\n[FuseCount]\nCount=0\n");
     open();
     clickLine(fuseBox(), 0); // bytes a reload would reset
     ASSERT_EQ(text("LowFuse"), "127");

@@ -35,7 +35,7 @@ protected:
                       "[Micro]\nName=atmega328p\n[FuseCount]\nCount=1\n[Fuse 0]\nS=Set\n"
                       "ClickFuseH=11011001\nClickFuseL=11100100\nClickFuseB=00111111\n"
                       "ClickFuseE=11111101\n");
-        program.write("nameless.dat", "[Version]\nx=1\n");
+        program.write("nameless.dat", "[Version]\nx=1\n[FuseCount]\nCount=0\n");
         window = program.openWindow(ui);
         ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
         for (const char* name : {"FormatBox", "CStdBox", "OptimizeBox", "ProgrammerBox", "PortBox"})
@@ -131,15 +131,22 @@ TEST_F(MakefileWindow, CreateRefusesProjectTextThatWouldRun)
 
 TEST_F(MakefileWindow, NothingSelectedGivesEmptyValues)
 {
-    clickLine(control<QListWidget>(*window, "MicroBox"), 1); // a description without a name
+    // A description without a name is refused: the makefile keeps the processor loaded.
+    clickLine(control<QListWidget>(*window, "MicroBox"), 1);
+    EXPECT_EQ(ui.errors,
+              QStringList{"Processor description " + program.path()
+                          + "nameless.dat cannot be used: it names no processor ([Micro] Name)."});
+    ui.errors.clear();
     for (const char* name : {"FormatBox", "CStdBox", "OptimizeBox", "ProgrammerBox", "PortBox"})
         control<QComboBox>(*window, name)->setCurrentIndex(-1);
     press(*window, "BitBtn1");
-    std::string expected = joined(kestrane::generateMakefile(kestrane::MakefileSettings{}));
+    kestrane::MakefileSettings nothingSelected;
+    nothingSelected.microName = "atmega328p";
+    std::string expected = joined(kestrane::generateMakefile(nothingSelected));
     expected.pop_back();
     EXPECT_EQ(makefileText().toStdString(), expected);
     const QStringList lines = makefileText().split(QLatin1Char('\n'));
-    for (const char* line : {"MCU = no name",
+    for (const char* line : {"MCU = atmega328p",
                              "FORMAT = ",
                              "TARGET = ",
                              "OPT = ",

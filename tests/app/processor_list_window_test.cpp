@@ -150,6 +150,35 @@ TEST_F(ProcessorList, ProcessorThatCannotBeReadLeavesTheLoadedOne)
     EXPECT_EQ(lowByte(), 0);
 }
 
+// A description that is no usable one (empty, cut short, without a name) is an error naming the
+// file and what is wrong; the list goes back to the processor still loaded.
+TEST_F(ProcessorList, BrokenDescriptionIsAnErrorAndLeavesTheLoadedOne)
+{
+    program.write("delta.dat", "");
+    program.write("epsilon.dat", "[Micro]\nName=epsilon\n[FuseCount]\nCount=3\n[Fuse 0]\nS=first\n");
+    program.write("zeta.dat", "[FuseCount]\nCount=0\n");
+    open();
+    clickLine(microBox(), 1);
+    clickFuseOption();
+    const std::pair<int, const char*> broken[] = {
+        {2, "delta.dat cannot be used: the file is empty."},
+        {3,
+         "epsilon.dat cannot be used: it names 3 options but has no section [Fuse 1]; the file may have been "
+         "cut short."},
+        {5, "zeta.dat cannot be used: it names no processor ([Micro] Name)."},
+    };
+    for (const auto& [row, what] : broken) {
+        ui.errors.clear();
+        clickLine(microBox(), row);
+        ASSERT_EQ(ui.errors.size(), 1) << what;
+        EXPECT_TRUE(ui.errors[0].startsWith("Processor description " + program.path())) << ui.errors[0].toStdString();
+        EXPECT_TRUE(ui.errors[0].endsWith(QString::fromLatin1(what))) << ui.errors[0].toStdString();
+        EXPECT_EQ(selectedRows(microBox()), QList<int>{1});
+        EXPECT_EQ(loaded(), "beta");
+        EXPECT_EQ(lowByte(), 0);
+    }
+}
+
 // The selected processor is in view after the start and after a project is loaded, however far
 // down the list it stands.
 TEST_F(ProcessorList, SelectedProcessorIsScrolledIntoView)

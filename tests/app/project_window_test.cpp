@@ -7,7 +7,9 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -257,6 +259,53 @@ TEST_F(ProjectWindow, AnUnchangedProjectFromWindowsIsSavedByteForByte)
     EXPECT_EQ(withoutAddedKeys(readFile(path("windows.Prj"))), project);
 }
 
+// Values in another code page than UTF-8, no-break spaces among them (no blanks to trim): the
+// window shows them decoded and saves them as the bytes they were; the makefile names the files
+// by their bytes too, and finds the main C file in a folder the directory browser cannot hold.
+TEST_F(ProjectWindow, ValuesInAnotherCodePageStayTheirBytes)
+{
+    const std::string folder = path("").toStdString() + "M\xFCller/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "M\xFCller.c") << "int main(void) { return 0; }\n";
+    const QByteArray project =
+        "[Settings]\r\nMicroBox=0\r\nPortName=/dev/tty\xC4\xD6\xA0\r\nTarget=M\xFCller\r\nTargDir="
+        + QByteArray::fromStdString(folder) + "\r\nCCode 0=Z\xE4hler\r\nIncDir 0=" + path("").toUtf8()
+        + "Z\xE4hler\r\n[Prog]\r\nBaud=\xA0\r\nBitClock=10\xA0\r\n";
+    program.write("latin1.Prj", project);
+    open();
+    ui.answer(path("latin1.Prj"));
+    ASSERT_TRUE(choose("Load1")) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), QString::fromUtf8("M\u00FCller"));
+    EXPECT_EQ(control<QComboBox>(*window, "PortBox")->currentText(), QString::fromUtf8("/dev/tty\u00C4\u00D6\u00A0"));
+    EXPECT_EQ(control<QLineEdit>(*window, "ProgBaud")->text(), QString::fromUtf8("\u00A0"));
+    EXPECT_EQ(control<QLineEdit>(*window, "ProgBitClock")->text(), QString::fromUtf8("10\u00A0"));
+    EXPECT_EQ(control<DirectoryBrowser>(*window, "DirectoryListBox1")->currentDirectory(),
+              QDir::toNativeSeparators(QDir::cleanPath(program.dir.path())));
+    EXPECT_FALSE(window->isWindowModified());
+
+    ASSERT_TRUE(choose("Save1")) << ui.errors.join('\n').toStdString();
+    const QByteArray saved = readFile(path("latin1.Prj"));
+    for (const QByteArray& line : project.split('\n'))
+        EXPECT_TRUE(saved.contains(line + '\n')) << line.toStdString() << "\n" << saved.toStdString();
+
+    // avrdude would refuse a baud rate or bit clock holding a no-break space.
+    for (const char* name : {"ProgBaud", "ProgBitClock"}) {
+        typeInto(control(*window, name), QString());
+        pressKey(control(*window, name), Qt::Key_Delete);
+    }
+    press(*window, "BitBtn1");
+    ui.answer(path("makefile"));
+    press(*window, "BitBtn3");
+    ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    const QByteArray makefile = readFile(path("makefile"));
+    for (const QByteArray line : {"TARGET = M\xFCller\n",
+                                  "SRC = M\xFCller.c\n",
+                                  "SRC += Z\xE4hler.c\n",
+                                  "AVRDUDE_PORT = /dev/tty\xC4\xD6\xA0\n"})
+        EXPECT_TRUE(makefile.contains("\n" + line)) << line.toStdString();
+    EXPECT_TRUE(makefile.contains("EXTRAINCDIRS =  \"" + path("").toUtf8() + "Z\xE4hler\"\n"));
+}
+
 TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
 {
     open();
@@ -451,7 +500,7 @@ TEST_F(ProjectWindow, ProcessorNameTheListLacks)
     EXPECT_FALSE(choose("Load1"));
     EXPECT_EQ(ui.errors,
               QStringList{"Project " + QDir::toNativeSeparators(path("gone.Prj"))
-                          + " names the processor gamma, which has no description in "
+                          + " names the processor \"gamma\", which has no description in "
                           + QDir::toNativeSeparators(program.path()) + "; the first processor is selected."});
     EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), 0);
     EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "kept");

@@ -35,7 +35,7 @@ class SourcesWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program.write("atmega8.dat", "[Micro]\nName=atmega8\n");
+        program.write("atmega8.dat", "[Micro]\nName=atmega8\n[FuseCount]\nCount=0\n");
         window = program.openWindow(ui);
         ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     }

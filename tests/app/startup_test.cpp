@@ -67,8 +67,8 @@ TEST_F(StartUp, RestartRestoresTheWindow)
 {
     program.write("History.Lst", "[Past Projects]\n0=/p/one.Prj\n1=/p/two.Prj\n");
     open();
-    EXPECT_EQ(pastProjects(*window), QStringList({"", "/p/one.Prj", "/p/two.Prj", "", "", ""}));
-    EXPECT_EQ(historyCaptions(*window).first(), "0) ");
+    EXPECT_EQ(pastProjects(*window), QStringList({"/p/one.Prj", "/p/two.Prj", "", "", "", ""}));
+    EXPECT_EQ(historyCaptions(*window).first(), "0) /p/one.Prj");
     changeEverything();
     const QStringList state = projectState();
     const QString project = path("kept.Prj");
@@ -84,7 +84,7 @@ TEST_F(StartUp, RestartRestoresTheWindow)
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
     EXPECT_TRUE(projectFile().isEmpty());
-    EXPECT_EQ(pastProjects(*window), QStringList({"", project, "/p/one.Prj", "/p/two.Prj", "", ""}));
+    EXPECT_EQ(pastProjects(*window), QStringList({project, "/p/one.Prj", "/p/two.Prj", "", "", ""}));
 }
 
 // The window comes back at the size and place it was closed at, and maximised if it was; the
@@ -142,16 +142,20 @@ TEST_F(StartUp, RecentProjectsGoThroughTheHistoryFile)
     ASSERT_TRUE(choose("SaveAs1"));
     ASSERT_TRUE(window->close());
     EXPECT_EQ(readFile(path("History.Lst")),
-              "[Past Projects]\n0=" + path("b.Prj").toUtf8() + "\n1=\n2=/p/a.Prj\n3=\n4=\n5=\n");
+              "[Past Projects]\n0=" + path("b.Prj").toUtf8() + "\n1=/p/a.Prj\n2=\n3=\n4=\n5=\n");
 }
 
-TEST_F(StartUp, SixPathsLoseTheLastAtStartAndCloseStoresThat)
+// A start reads the window's state, which is no project: the recent projects stay as they were,
+// the sixth too, through the start and the close.
+TEST_F(StartUp, SixPathsStayThroughAStartAndAClose)
 {
-    program.write("History.Lst", "[Past Projects]\n0=P1\n1=P2\n2=P3\n3=P4\n4=P5\n5=P6\n");
+    const QByteArray history = "[Past Projects]\n0=P1\n1=P2\n2=P3\n3=P4\n4=P5\n5=P6\n";
+    program.write("History.Lst", history);
+    program.write("Settings.ini", "[Settings]\nTarget=main\n");
     open();
-    EXPECT_EQ(pastProjects(*window), QStringList({"", "P1", "P2", "P3", "P4", "P5"}));
+    EXPECT_EQ(pastProjects(*window), QStringList({"P1", "P2", "P3", "P4", "P5", "P6"}));
     ASSERT_TRUE(window->close());
-    EXPECT_EQ(readFile(path("History.Lst")), "[Past Projects]\n0=\n1=P1\n2=P2\n3=P3\n4=P4\n5=P5\n");
+    EXPECT_EQ(readFile(path("History.Lst")), history);
 }
 
 TEST_F(StartUp, StoredDirectoryThatIsGone)
@@ -312,7 +316,7 @@ TEST_F(StartUp, TwoWindowsClosingInTurnKeepBothRecentProjects)
     EXPECT_TRUE(ui.errors.isEmpty() && otherUi.errors.isEmpty())
         << (ui.errors + otherUi.errors).join('\n').toStdString();
     const kestrane::PastProjectList expected{
-        path("b.Prj").toStdString(), "", path("a.Prj").toStdString(), "/p/old.Prj", "", ""};
+        path("b.Prj").toStdString(), path("a.Prj").toStdString(), "/p/old.Prj", "", "", ""};
     EXPECT_EQ(kestrane::loadHistoryFile(path("History.Lst").toStdString()), expected);
     EXPECT_FALSE(QFile::exists(path("History.Lst.lock")));
 }

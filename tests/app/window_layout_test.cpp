@@ -68,7 +68,7 @@ TEST_F(WindowLayout, CaptionSizeAndPages)
 TEST(FirstWindowSize, ShowsAWholeFuseLine)
 {
     ProgramDir program;
-    QByteArray description = "[FuseCount]\nCount=40\n";
+    QByteArray description = "[Micro]\nName=wide\n[FuseCount]\nCount=40\n";
     for (int n = 0; n < 40; ++n) // two full lines each, more than the list shows at once
         description += "[Fuse " + QByteArray::number(n) + "]\nS=" + QByteArray(136, 'W') + "\n";
     program.write("wide.dat", description);

@@ -294,6 +294,33 @@ TEST(Cli, MakefileRefusesProjectTextThatWouldRun)
     EXPECT_EQ(readFile(output), "mine\n");
 }
 
+// A description that is no usable one is a failure of every command that loads it, naming the
+// file and what is wrong; no makefile is written from it.
+TEST(Cli, BrokenDescriptionsAreFailuresNamingTheFile)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("cut.Dat"), "[Micro]\nName=attiny85\n[FuseCount]\nCount=2\n[Fuse 0]\nS=first\n");
+    writeFile(dir.filePath("nameless.Dat"), "[FuseCount]\nCount=0\n");
+    const std::string descriptions = dir.path().toStdString() + "/";
+    const Result cut = cli({"fuses", "cut", "--dir", dir.path().toStdString()});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err,
+              "kestrane-cli: Processor description " + descriptions
+                  + "cut.Dat cannot be used: it names 2 options but has no section [Fuse 1]; the file may "
+                    "have been cut short.\n");
+
+    const QString project = dir.filePath("p.Prj");
+    writeFile(project, "[Settings]\nMicroName=nameless\nTarget=main\n");
+    const QString output = dir.filePath("makefile");
+    const Result nameless =
+        cli({"makefile", project.toStdString(), "--dir", dir.path().toStdString(), "-o", output.toStdString()});
+    EXPECT_EQ(nameless.status, 1);
+    EXPECT_EQ(nameless.err,
+              "kestrane-cli: Processor description " + descriptions
+                  + "nameless.Dat cannot be used: it names no processor ([Micro] Name).\n");
+    EXPECT_FALSE(QFile::exists(output));
+}
+
 TEST(Cli, MakefileAppliesStoredPositionsAsTheWindowDoes)
 {
     QTemporaryDir dir;
@@ -337,8 +364,8 @@ TEST(Cli, MakefileChoosesTheProcessorByItsStoredName)
     EXPECT_EQ(mcu("MicroBox=1\n"), "MCU = atmega8"); // without a name the position, as before
 
     EXPECT_EQ(mcu("MicroBox=1\nMicroName=Gamma\n"),
-              "kestrane-cli: project " + project.toStdString() + " names processor Gamma, which has no description in "
-                  + descriptions.toStdString() + "/\n");
+              "kestrane-cli: project " + project.toStdString()
+                  + " names processor \"Gamma\", which has no description in " + descriptions.toStdString() + "/\n");
 }
 
 TEST(Cli, MakefileFCpuAndIncludeDirectoriesFromTheProject)

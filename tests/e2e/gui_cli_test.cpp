@@ -60,17 +60,18 @@ TEST(GuiAndCli, SameMakefileForTheSameProject)
     EXPECT_EQ(made.fromCli, made.fromWindow);
 }
 
-// Texts in Windows' code page reach both makefiles decoded the same way, as UTF-8.
+// Texts in Windows' code page reach both makefiles as the bytes they are, which name the files on
+// disk; a directory given as text is UTF-8.
 TEST(GuiAndCli, SameMakefileForAProjectFromWindows)
 {
     const Makefiles made = makefilesFor("[Settings]\r\nMicroBox=0\r\nTarget=Z\xE4hler\r\nTargDir=%1/\r\n"
                                         "CCode 0=Z\xE4hler\r\nCCode 1=M\xFCller\r\nACode 0=\xB5s\r\n",
                                         {QString::fromUtf8("/home/J\u00FCrgen/include")});
     EXPECT_EQ(made.fromCli, made.fromWindow);
-    for (const char* line : {"TARGET = Z\xC3\xA4hler\n",
-                             "SRC = Z\xC3\xA4hler.c\n",
-                             "SRC += M\xC3\xBCller.c\n",
-                             "ASRC = \xC2\xB5s.s\n",
+    for (const char* line : {"TARGET = Z\xE4hler\n",
+                             "SRC = Z\xE4hler.c\n",
+                             "SRC += M\xFCller.c\n",
+                             "ASRC = \xB5s.s\n",
                              "EXTRAINCDIRS =  \"/home/J\xC3\xBCrgen/include\"\n"})
         EXPECT_TRUE(made.fromWindow.contains(line)) << line;
 }

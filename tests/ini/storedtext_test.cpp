@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,42 @@ TEST(StoredText, Utf8StaysAndAnythingElseReadsAsWindows1252)
     };
     for (const auto& [stored, text] : cases)
         EXPECT_EQ(kestrane::utf8FromStoredText(stored), text) << stored;
+}
+
+// A window shows stored bytes decoded and reads its text back: while a text is what the bytes show
+// as, the bytes stay; a text changed becomes UTF-8.
+TEST(StoredText, ATextStillShownAsStoredKeepsTheStoredBytes)
+{
+    const struct {
+        const char* shown;
+        const char* stored;
+        const char* kept;
+    } cases[] = {
+        {"M\xC3\xBCller", "M\xFCller", "M\xFCller"},
+        {"M\xC3\xBCller", "M\xC3\xBCller", "M\xC3\xBCller"},
+        {"\xC2\xA0", "\xA0", "\xA0"},
+        {"M\xC3\xBCller2", "M\xFCller", "M\xC3\xBCller2"},
+        {"main", "M\xFCller", "main"},
+        {"", "\xA0", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kestrane::storedTextFor(c.shown, c.stored), c.kept) << c.shown;
+    EXPECT_EQ(kestrane::storedTextsFor({"new", "Z\xC3\xA4hler", "\xC2\xB5s"}, {"\xB5s", "Z\xE4hler", "old"}),
+              (std::vector<std::string>{"new", "Z\xE4hler", "\xB5s"}));
+}
+
+TEST(StoredText, OnlyAsciiBlanksAreTrimmed)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {" \t19200\r\n", "19200"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {" 10\xC2\xA0 ", "10\xC2\xA0"},
+        {"\xE2\x80\x83x", "\xE2\x80\x83x"},
+        {" \v\f ", ""},
+        {"", ""},
+    };
+    for (const auto& [text, without] : cases)
+        EXPECT_EQ(kestrane::withoutBlanks(text), without) << text;
 }
 
 } // namespace

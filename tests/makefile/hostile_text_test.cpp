@@ -368,4 +368,50 @@ TEST_F(HostileText, CleanRemovesOnlyWhatMakeMadeInTheProjectFolder)
     }
 }
 
+// A programmer or processor name holding "/" makes avrdude list what it knows of the name, write
+// nothing and report success: "make program" would succeed without programming. Here no
+// programmer is plugged in, so a "make program" that ran avrdude to program must fail.
+TEST_F(HostileText, ProgramNeverSucceedsWithoutProgramming)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("avrdude")).isEmpty())
+        GTEST_SKIP() << "avrdude is not installed (scripts/setup.sh installs it)";
+    const struct {
+        const char* field;
+        void (*put)(MakefileSettings&);
+    } cases[] = {
+        {"Programmer", [](MakefileSettings& s) { s.avrdude.programmer = "usbasp/s"; }},
+        {"The processor name (MCU)", [](MakefileSettings& s) { s.microName = "atmega328p/S"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QTemporaryDir project;
+        ASSERT_TRUE(project.isValid());
+        MakefileSettings settings = buildableSettings();
+        settings.avrdude.programmer = "usbasp";
+        settings.avrdude.port = "usb";
+        settings.avrdude.writeFlash = true;
+        c.put(settings);
+        std::vector<std::string> makefile;
+        try {
+            makefile = kestrane::generateMakefile(settings);
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(std::string(c.field) + " \"")) << error.what();
+            EXPECT_NE(std::string(error.what()).find("\"/\""), std::string::npos) << error.what();
+            continue;
+        }
+        const QDir dir(project.path());
+        writeFile(dir.filePath(QStringLiteral("main.hex")), ":00000001FF\n");
+        writeFile(dir.filePath(QStringLiteral("main.eep")), ":00000001FF\n");
+        kestrane::saveMakefile(dir.filePath(QStringLiteral("makefile")).toStdString(), makefile);
+        // The firmware files count as made: only avrdude runs.
+        const MakeRun program = runMake(project.path(),
+                                        {QStringLiteral("-o"),
+                                         QStringLiteral("main.hex"),
+                                         QStringLiteral("-o"),
+                                         QStringLiteral("main.eep"),
+                                         QStringLiteral("program")});
+        EXPECT_NE(program.exitCode, 0) << program.output.toStdString();
+    }
+}
+
 } // namespace

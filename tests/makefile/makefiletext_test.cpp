@@ -125,6 +125,27 @@ TEST(MakefileText, TargetIsANameAndNoSourceBeginsWithATilde)
     }
 }
 
+// A refusal echoes the value on one short line, however long it is and whatever it holds.
+TEST(MakefileText, ARefusalShowsTheValueEscapedAndShortened)
+{
+    const std::string value = "main\n\trm -rf ~" + std::string(100000, 'x');
+    const std::string message = refusalOf([&] { checkPlainName("Target C file", value); });
+    EXPECT_EQ(message,
+              "Target C file \"main\\n\\trm -rf ~" + std::string(66, 'x')
+                  + "\xE2\x80\xA6\" (100014 bytes) cannot go into a makefile: it holds a line break.");
+}
+
+// avrdude takes "/" after a programmer or a processor as a request to list what it knows of it.
+TEST(MakefileText, AvrdudeNamesHoldNoSlash)
+{
+    EXPECT_EQ(refusalOf([] { kestrane::checkAvrdudeName("Programmer", "usbasp"); }), "<accepted>");
+    EXPECT_EQ(refusalOf([] { kestrane::checkAvrdudeName("Programmer", "usbasp/s"); }),
+              "Programmer \"usbasp/s\" cannot go into a makefile: avrdude would take \"/\" as a request to list "
+              "what it knows of the name, and then program nothing and report success.");
+    EXPECT_NE(refusalOf([] { kestrane::checkAvrdudeName("The processor name (MCU)", "m8;x"); }).find("\";\""),
+              std::string::npos);
+}
+
 TEST(MakefileText, IncludeDirectoriesAreQuotedForMakeAndTheShell)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -1,6 +1,7 @@
 // From a project to its makefile: each field of a project changes its own line of the makefile
 // and no other.
 #include "common/files.h"
+#include "ini/messagetext.h"
 #include "ini/inifile.h"
 #include "makefile/generator.h"
 #include "makefile/projectsettings.h"
@@ -167,6 +168,21 @@ TEST(ProjectMakefile, ProcessorNameComesFromTheDescription)
     EXPECT_EQ(changedLines(base, makefileOf(baseProject(), processorNamed("attiny85"))), Lines{"MCU = attiny85"});
 }
 
+// A makefile without the processor's name builds for no processor: none is made.
+TEST(ProjectMakefile, NoMakefileForADescriptionWithoutAName)
+{
+    for (const ProcessorDescription& nameless : {ProcessorDescription{}, processorNamed("")}) {
+        try {
+            makefileOf(baseProject(), nameless);
+            ADD_FAILURE() << "a makefile for \"" << nameless.microName << "\"";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(),
+                         "The makefile needs the processor's name for MCU, and the loaded processor "
+                         "description gives none ([Micro] Name).");
+        }
+    }
+}
+
 // Low byte 0x62 is the ATtiny85's factory value: the 8 MHz oscillator divided by 8.
 TEST(ProjectMakefile, CpuFrequencyFromTheFusesUnlessTyped)
 {
@@ -213,7 +229,7 @@ TEST(ProjectMakefile, TypedCpuFrequencyThatIsNoNumberIsRefused)
             settingsOf(project, ClockedProcessor);
             ADD_FAILURE() << "accepted: " << typed;
         } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find("F_CPU \"" + std::string(typed) + "\""), std::string::npos)
+            EXPECT_TRUE(std::string(error.what()).starts_with("F_CPU " + kestrane::quotedValue(typed) + " "))
                 << error.what();
         }
     }

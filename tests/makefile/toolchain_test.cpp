@@ -6,6 +6,7 @@
 #include "micro/fusepicker.h"
 #include "makerun.h"
 #include "micro/description.h"
+#include "ini/wholefile.h"
 #include "project/project.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -61,6 +64,14 @@ QStringList avrdudeCommand(const QString& makeOutput)
         if (line.startsWith(QLatin1String("avrdude ")))
             return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return {};
+}
+
+// The processor the firmware is built for, as its description names it.
+kestrane::ProcessorDescription atmega328p()
+{
+    kestrane::ProcessorDescription description;
+    description.microName = "atmega328p";
+    return description;
 }
 
 class RealToolChain : public ::testing::Test {
@@ -168,12 +179,33 @@ TEST_F(RealToolChain, TargetTypedWithItsSuffixBuildsTheMainCFile)
     blink.asmFiles = {"add", "Toggle.S"};
     blink.includeDirs = std::vector<std::string>{path(QStringLiteral("include")).toStdString()};
     kestrane::FusePicker processor;
-    processor.load(kestrane::ProcessorDescription{});
+    processor.load(atmega328p());
     save(kestrane::makefileSettings(blink, processor, kestrane::mainCFileExists(blink)));
 
     const MakeRun build = make(project.path(), {QStringLiteral("all")});
     ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
     expectSaneIntelHex(readFile(path(QStringLiteral("main.hex"))), 64);
+}
+
+// A project from Windows names its main file and its folder in its code page: the makefile gets
+// the bytes, and make finds the main file and builds the firmware under its name.
+TEST_F(RealToolChain, NamesInAnotherCodePageReachMakeAsTheirBytes)
+{
+    const std::string folder = project.path().toStdString() + "/Z\xE4hler/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "M\xFCller.c") << "int main(void) { return 0; }\n";
+    std::ofstream(folder + "blink.Prj") << "[Settings]\r\nTarget=M\xFCller\r\nTargDir=" << folder << "\r\n";
+    const kestrane::Project blink = kestrane::loadProjectFile(folder + "blink.Prj");
+    kestrane::FusePicker processor;
+    processor.load(atmega328p());
+    kestrane::saveMakefile(
+        folder + "makefile",
+        kestrane::generateMakefile(kestrane::makefileSettings(blink, processor, kestrane::mainCFileExists(blink))));
+
+    const MakeRun build = runMakeIn(folder, {"all"});
+    ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
+    EXPECT_TRUE(kestrane::isRegularFile(folder + "M\xFCller.hex"));
+    EXPECT_TRUE(kestrane::isRegularFile(folder + "obj/M\xFCller.o"));
 }
 
 TEST_F(RealToolChain, ProgramHandsAvrdudeTheWindowsSettings)
@@ -244,7 +276,7 @@ TEST_F(RealToolChain, ProjectFolderBuildsWhereverItIsMoved)
     blink.includeDirs = std::vector<std::string>{path(QStringLiteral("include")).toStdString()};
     kestrane::saveProjectFile(path(QStringLiteral("blink.Prj")).toStdString(), blink);
     kestrane::FusePicker processor;
-    processor.load(kestrane::ProcessorDescription{});
+    processor.load(atmega328p());
     save(kestrane::makefileSettings(blink, processor, kestrane::mainCFileExists(blink)));
 
     QTemporaryDir elsewhere;

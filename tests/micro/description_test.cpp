@@ -37,11 +37,6 @@ TEST(Description, EmptyDocumentGivesDefaults)
     EXPECT_EQ(description.version, "Old dat file. Get update.");
     EXPECT_EQ(description.microName, "no name");
     EXPECT_TRUE(description.options.empty());
-
-    const ProcessorDescription missing = loadDescriptionFile("/nonexistent/dir/none.Dat");
-    EXPECT_EQ(missing.version, "Old dat file. Get update.");
-    EXPECT_EQ(missing.microName, "no name");
-    EXPECT_TRUE(missing.options.empty());
 }
 
 TEST(Description, CountDecidesHowManyOptions)
@@ -153,7 +148,9 @@ TEST(Description, VersionAndNameAreTakenAsTheyStand)
     EXPECT_EQ(description.microName, "atmega8");
 }
 
-// Files that are not descriptions at all are read by the same rules, without a crash.
+// A file that is no usable description is an error naming the file and what is wrong, before
+// anything of it is used: the processor would have no options, or "Error" lines, and the makefile
+// no processor name.
 class DescriptionFile : public ::testing::Test {
 protected:
     std::string write(const char* name, const QByteArray& content)
@@ -167,35 +164,79 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(DescriptionFile, EmptyJunkTruncatedAndHugeFiles)
+std::string loadError(const std::string& path)
 {
-    EXPECT_TRUE(loadDescriptionFile(write("empty.Dat", {})).options.empty());
+    try {
+        loadDescriptionFile(path);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "<loaded>";
+}
 
+TEST_F(DescriptionFile, ABrokenDescriptionIsAnErrorSayingWhatIsWrong)
+{
+    QFile example(KESTRANE_TEST_DATA "/worked_example.Dat");
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray whole = example.readAll();
     std::mt19937 random(7);
     QByteArray junk(64 * 1024, '\0');
     for (char& c : junk)
         c = static_cast<char>(random());
-    junk.prepend("[FuseCount]\nCount=2\n");
-    const ProcessorDescription fromJunk = loadDescriptionFile(write("junk.Dat", junk));
-    EXPECT_EQ(fromJunk.options.size(), 2u);
-
-    QFile example(KESTRANE_TEST_DATA "/worked_example.Dat");
-    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-    QByteArray whole = example.readAll();
-    const QByteArray truncated = whole.left(whole.indexOf("S=Option B") + 5);
-    const ProcessorDescription cut = loadDescriptionFile(write("truncated.Dat", truncated));
-    ASSERT_EQ(cut.options.size(), 2u);
-    EXPECT_EQ(cut.options[1].Description, "Opt");
-    EXPECT_EQ(cut.options[1].ExclCare[FuseHigh], 0);
-
-    QByteArray huge = "[FuseCount]\nCount=2147483647\n";
+    QByteArray huge = "[Micro]\nName=m8\n[FuseCount]\nCount=2147483647\n";
     for (int n = 0; n < 20000; ++n)
-        huge += "[Fuse " + QByteArray::number(n) + "]\nS=option " + QByteArray::number(n)
-                + "\nFuseL=1xxxxxxx,x0xxxxxx\nClickFuseH=0xxxxxxx\n";
-    huge += QByteArray(2 * 1024 * 1024, 'x'); // one very long line at the end
-    const ProcessorDescription big = loadDescriptionFile(write("huge.Dat", huge));
-    ASSERT_EQ(big.options.size(), static_cast<std::size_t>(MaxFuseOptions));
-    EXPECT_EQ(big.options.back().Description, "option 4095");
+        huge += "[Fuse " + QByteArray::number(n) + "]\nS=option " + QByteArray::number(n) + "\nFuseL=1xxxxxxx\n";
+
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* what;
+    } cases[] = {
+        {"empty.Dat", "", "the file is empty"},
+        {"blank.Dat", " \r\n\t\r\n", "the file is empty"},
+        {"junk.Dat", "[Micro]\nName=m8\n[FuseCount]\nCount=2\n" + junk, "it holds binary data, not text (byte 0x"},
+        {"nul.Dat", QByteArray("[Micro]\nName=m8\n[FuseCount]\nCount=0\n\0", 37), "(byte 0x00 at offset 36)"},
+        {"truncated.Dat",
+         whole.left(whole.indexOf("[Fuse 1]")),
+         "it names 2 options but has no section [Fuse 1]; the file may have been cut short"},
+        {"no-count.Dat", "[Micro]\nName=m8\n[Fuse 0]\nS=one\n", "it gives no number of options ([FuseCount] Count)"},
+        {"count-key-only.Dat",
+         "[Micro]\nName=m8\n[FuseCount]\nNumber=1\n",
+         "it gives no number of options ([FuseCount] Count)"},
+        {"negative.Dat",
+         "[Micro]\nName=m8\n[FuseCount]\nCount=-1\n",
+         "its number of options ([FuseCount] Count) is \"-1\", not a number from 0 to 4096"},
+        {"not-a-number.Dat",
+         "[Micro]\nName=m8\n[FuseCount]\nCount=two\n",
+         "its number of options ([FuseCount] Count) is \"two\", not a number from 0 to 4096"},
+        {"beyond-int.Dat",
+         "[Micro]\nName=m8\n[FuseCount]\nCount=2147483648\n",
+         "its number of options ([FuseCount] Count) is \"2147483648\", not a number from 0 to 4096"},
+        {"huge.Dat", huge, "is \"2147483647\", not a number from 0 to 4096"},
+        {"no-name.Dat", "[FuseCount]\nCount=0\n", "it names no processor ([Micro] Name)"},
+        {"empty-name.Dat", "[Micro]\nName=\n[FuseCount]\nCount=0\n", "it names no processor ([Micro] Name)"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write(c.name, c.content);
+        const std::string error = loadError(path);
+        EXPECT_TRUE(error.starts_with("Processor description " + path + " cannot be used: ")) << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+        EXPECT_TRUE(error.ends_with(".")) << error;
+    }
+    const std::string missing = dir.filePath("none.Dat").toStdString();
+    EXPECT_EQ(loadError(missing), "Processor description " + missing + " cannot be used: the file is not there.");
+}
+
+// What a description needs and nothing more: a name and a number of options, which may be 0; a
+// file from Windows with CR LF and its end-of-file mark.
+TEST_F(DescriptionFile, AUsableDescriptionLoads)
+{
+    EXPECT_EQ(loadDescriptionFile(write("m8.Dat", "[Micro]\nName=m8\n[FuseCount]\nCount=0\n")).microName, "m8");
+    const ProcessorDescription windows = loadDescriptionFile(
+        write("t13.Dat", "[Micro]\r\nName=attiny13\r\n[FuseCount]\r\nCount=1\r\n[Fuse 0]\r\nS=One\r\n\x1A"));
+    EXPECT_EQ(windows.microName, "attiny13");
+    ASSERT_EQ(windows.options.size(), 1u);
+    EXPECT_EQ(windows.options[0].Description, "One");
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(FusePicker, LoadSetsEveryByteTo255AndListsTheOptionsInEffect)
     picker.click(0);
     picker.load(KESTRANE_TEST_DATA "/worked_example.Dat");
     EXPECT_EQ(picker.bytes(), Unprogrammed);
-    EXPECT_EQ(picker.microName(), "no name");
+    EXPECT_EQ(picker.microName(), "worked");
     EXPECT_EQ(picker.options().size(), 2u);
 }
 

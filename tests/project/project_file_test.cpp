@@ -160,32 +160,40 @@ TEST(ProjectFile, SavingIntoAnExistingFileKeepsForeignLines)
 }
 
 // A project saved on Windows, in its code page and with CR LF, comes back byte for byte when it is
-// saved unchanged; the texts read as UTF-8.
+// saved unchanged. Its texts are the bytes the file holds, which name its files and go to the
+// makefile as they are; only ASCII blanks around a value are no part of it, a no-break space is.
 TEST(ProjectFile, AnUnchangedProjectFromWindowsIsSavedByteForByte)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/M\u00FCller.Prj";
     const std::string windows = "[Settings]\r\nMicroBox=0\r\nFormat=0\r\nOptimize=0\r\nCStd=0\r\nProgrammer=11\r\n"
-                                "Port=4\r\nTarget=Z\xE4hler\r\nTargDir=C:\\M\xFCller\\\r\nCCode 0=Z\xE4hler\r\n"
+                                "Port=-1\r\nPortName=/dev/tty\xC4\xD6\xA0\r\nTarget=Z\xE4hler\r\n"
+                                "TargDir=C:\\M\xFCller\\\r\nCCode 0=Z\xE4hler\r\n"
                                 "CCode 1=\x84"
                                 "Anf\xFChrung\x93\r\nACode 0=isr\r\n"
                                 "[Prog]\r\nProg_Flash=1\r\nProg_EEProm=0\r\nRun_After_Prog=0\r\n"
                                 "Enable_Cycle_Counter=0\r\nDisable_Auto_Verify=0\r\nIncreace_Verbosity=0\r\n"
+                                "Baud=\xA0\r\nBitClock= 10\xA0\t\r\n"
                                 "[Fuses]\r\nWrite_Low_Fuses=0\r\nWrite_High_Fuses=0\r\nWrite_Extended_Fuses=0\r\n"
                                 "Write_Boot_Fuses=0\r\n0=255\r\n1=255\r\n2=255\r\n3=255\r\n4=255\r\n";
     writeBytes(path, windows);
 
     const Project p = kestrane::loadProjectFile(path.toStdString());
-    EXPECT_EQ(p.target, "Z\xC3\xA4hler");
-    EXPECT_EQ(p.targetDirectory, "C:\\M\xC3\xBCller\\");
+    EXPECT_EQ(p.target, "Z\xE4hler");
+    EXPECT_EQ(p.targetDirectory, "C:\\M\xFCller\\");
     EXPECT_EQ(p.cFiles,
-              (std::vector<std::string>{"Z\xC3\xA4hler",
-                                        "\xE2\x80\x9E"
-                                        "Anf\xC3\xBChrung\xE2\x80\x9C"}));
+              (std::vector<std::string>{"Z\xE4hler",
+                                        "\x84"
+                                        "Anf\xFChrung\x93"}));
+    EXPECT_EQ(p.avrdude.port, "/dev/tty\xC4\xD6\xA0");
+    EXPECT_EQ(p.avrdude.baud, "\xA0");
+    EXPECT_EQ(p.avrdude.bitClock, "10\xA0");
     kestrane::saveProjectFile(path.toStdString(), p);
     // Every line comes back as it was; only the keys this version adds join the end of their section.
     const QByteArray saved = QByteArray::fromStdString(readBytes(path));
-    EXPECT_EQ(withoutAddedKeys(saved).toStdString(), windows);
+    EXPECT_EQ(withoutAddedKeys(saved), withoutAddedKeys(QByteArray::fromStdString(windows)));
+    for (const char* line : {"\nPortName=/dev/tty\xC4\xD6\xA0\r\n", "\nBaud=\xA0\r\n", "\nBitClock= 10\xA0\t\r\n"})
+        EXPECT_TRUE(saved.contains(line)) << line;
     EXPECT_TRUE(saved.contains("ACode 0=isr\r\nMicroName=\r\n")) << saved.toStdString();
 }
 

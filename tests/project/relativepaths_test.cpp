@@ -25,6 +25,9 @@ TEST(RelativePaths, InsideADirectoryOrNot)
         {"include", "/home/me/blink/", std::nullopt},
         {"", "/home/me/blink/", std::nullopt},
         {"/home/me/blink/include", "", std::nullopt},
+        // Names in another code page than UTF-8 keep their bytes.
+        {"/home/M\xFCller/blink/Z\xE4hler", "/home/M\xFCller/blink", "Z\xE4hler"},
+        {"/home/M\xC3\xBCller/Z\xE4hler", "/home/M\xFCller/", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pathInside(c.path, c.directory), c.inside) << c.path << " in " << c.directory;
@@ -44,6 +47,7 @@ TEST(RelativePaths, ResolvedAgainstADirectory)
         {"include", "/", "include"}, // nothing is stored relative to the root
         {"include", "", "include"},
         {"", "/home/me/blink/", ""},
+        {"Z\xE4hler/../inc", "/home/M\xFCller/", "/home/M\xFCller/inc"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(resolvedAgainst(c.path, c.directory), c.resolved) << c.path << " in " << c.directory;
