@@ -1,5 +1,6 @@
 #include "project/applyboard.h"
 
+#include "ini/messagetext.h"
 #include "project/boards.h"
 #include "project/choices.h"
 #include "project/processorchoice.h"
@@ -28,7 +29,7 @@ void applyBoard(Project& project, const Board& board, const std::vector<std::str
     if (!board.processor.empty()) {
         processor = processorPosition(processors, board.processor);
         if (processor < 0)
-            throw std::runtime_error("The board \"" + board.name + "\" needs the processor " + board.processor
+            throw std::runtime_error("The board " + quotedValue(board.name) + " needs the processor " + board.processor
                                      + ", which has no description in the processor list.");
     }
 

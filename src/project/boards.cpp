@@ -2,6 +2,7 @@
 
 #include "ini/inierror.h"
 #include "ini/inifile.h"
+#include "ini/messagetext.h"
 #include "ini/wholefile.h"
 #include "micro/asciicase.h"
 
@@ -49,7 +50,7 @@ struct BadValue {
 
 std::string quoted(const std::string& value)
 {
-    return "\"" + value + "\"";
+    return quotedValue(value);
 }
 
 std::uint8_t fuseValue(const std::string& text)
