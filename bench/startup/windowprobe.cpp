@@ -52,6 +52,7 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(message));
     }
     bool askYesNo(QWidget*, const QString&) override { return true; }
+    UnsavedChanges askUnsavedChanges(QWidget*, const QString&) override { return UnsavedChanges::Discard; }
 };
 
 // Notes the first paint of any widget of the watched window; the next time the event loop is

@@ -17,6 +17,7 @@ public:
     bool openWithShell(const QString&) override { return true; }
     void showError(QWidget*, const QString&) override { failed = true; }
     bool askYesNo(QWidget*, const QString&) override { return false; }
+    UnsavedChanges askUnsavedChanges(QWidget*, const QString&) override { return UnsavedChanges::Discard; }
     bool failed = false;
 };
 

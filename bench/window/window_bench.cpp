@@ -26,6 +26,7 @@ public:
     bool openWithShell(const QString&) override { return true; }
     void showError(QWidget*, const QString& message) override { errors << message; }
     bool askYesNo(QWidget*, const QString&) override { return false; }
+    UnsavedChanges askUnsavedChanges(QWidget*, const QString&) override { return UnsavedChanges::Discard; }
     QStringList errors;
 };
 

@@ -51,7 +51,7 @@ void MainMenu::addProjectMenu(QMenuBar* bar)
         ->setShortcuts(keysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
     addCommand(menu, "SaveAs1", "Save &As", &MainMenu::saveAsRequested)
         ->setShortcuts(keysFor(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    // The recent projects go in front of this separator, so they keep positions 4 to 9.
+    // The recent projects go in front of this separator, from position 4 on.
     QAction* quitSeparator = menu->addSeparator();
     recentProjects_ =
         std::make_unique<RecentProjectsMenu>(menu, quitSeparator, [this](int slot) { emit recentProjectChosen(slot); });

@@ -36,7 +36,7 @@ inline constexpr std::array<PortMenuEntry, 8> PortMenuEntries{{
 }};
 
 // The menu bar's entries under their designer names, with the desktop's usual shortcuts, and the
-// six recent-project entries between "Save &As" and the separator before "&Quit". Choosing an
+// recent-project entries between "Save &As" and the separator before "&Quit". Choosing an
 // entry sends the signal that says what the user asked for.
 class MainMenu : public QObject {
     Q_OBJECT

@@ -12,10 +12,14 @@
 #include "app/windowgeometry.h"
 #include "micro/processorlist.h"
 #include "project/avrdudeprogrammers.h"
+#include "project/firststart.h"
+#include "project/processorchoice.h"
 #include "project/project.h"
+#include "project/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMenuBar>
@@ -173,7 +177,7 @@ void TForm1::FormCreate()
     try {
         LoadMicro();
         holdProcessorDisplay_ = false;
-        LoadProject(state_.files.settingsFile());
+        loadSettings();
     } catch (...) {
         holdProcessorDisplay_ = false;
         if (processorUnshown_)
@@ -182,6 +186,53 @@ void TForm1::FormCreate()
     }
     if (processorUnshown_)
         showProcessor();
+}
+
+void TForm1::loadSettings()
+{
+    const std::string settings = state_.files.settingsFile();
+    if (!QFileInfo::exists(QString::fromStdString(settings))) {
+        showFirstStart();
+        return;
+    }
+    // A load that fails late (a directory gone) has shown the settings: the project is named all the same.
+    try {
+        LoadProject(settings);
+    } catch (...) {
+        reopenKeptProject();
+        throw;
+    }
+    reopenKeptProject();
+}
+
+void TForm1::showFirstStart()
+{
+    const std::vector<std::string> names = kestrane::processorNames(state_.processors);
+    const kestrane::Project project = kestrane::firstStartProject(names);
+    showProject(project, kestrane::chooseProcessor(project, names).position);
+    state_.settingsLoaded = true;
+    files_->moveBrowserToTargetDirectory();
+}
+
+// A kept name that cannot be used (the file gone or unreadable) leaves the window without a
+// project, as a start from an older "Settings.ini" does: nothing to report.
+void TForm1::reopenKeptProject()
+{
+    try {
+        const std::string settings = state_.files.settingsFile();
+        const std::string kept = kestrane::loadOpenProjectFile(settings);
+        if (kept.empty() || !QFileInfo(QFile::decodeName(QByteArray::fromStdString(kept))).isFile())
+            return;
+        const kestrane::Project project = kestrane::loadProjectFile(kept);
+        state_.projectFileName = kept;
+        POpenDialog.fileName = PSaveDialogue.fileName = QString::fromStdString(kept);
+        // The window holds what the last close kept, which may be changes the user chose not to
+        // save: the mark shows while they differ from the file.
+        if (project != kestrane::loadProjectFile(settings))
+            state_.storedProject = project;
+        showTitle();
+    } catch (const std::exception&) {
+    }
 }
 
 // One entry per description file in AppDir, the first selected. The window keeps each file's
@@ -242,7 +293,8 @@ void TForm1::FormClose()
 // SaveProject of "Settings.ini", with the window's size and place in the same save.
 void TForm1::saveSettings()
 {
-    kestrane::saveSettingsFile(state_.files.settingsFile(), projectFromControls(), placementOf(*this));
+    kestrane::saveSettingsFile(
+        state_.files.settingsFile(), projectFromControls(), placementOf(*this), state_.projectFileName);
     UpdateHistory();
 }
 
@@ -259,7 +311,7 @@ void TForm1::replaceUnloadedSettings()
                                         "window shows now?")
                              .arg(QDir::toNativeSeparators(path))))
         return;
-    kestrane::replaceSettingsFile(settings, projectFromControls(), placementOf(*this));
+    kestrane::replaceSettingsFile(settings, projectFromControls(), placementOf(*this), state_.projectFileName);
 }
 
 // Quitting is closing the window, with all that a close stores.
@@ -270,6 +322,15 @@ void TForm1::Quit1Click()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A window without a project file keeps its state in "Settings.ini" alone, which the close
+    // writes: only a named project has changes a close would leave unsaved.
+    bool mayClose = true;
+    if (!state_.projectFileName.empty())
+        guard([this, &mayClose] { mayClose = mayDropUnsavedChanges(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     // The window can always be closed: when storing its state fails, the user decides.
     if (guard([this] { FormClose(); })
         || ui_.askYesNo(this, QStringLiteral("The settings could not be saved. Close without saving?"))) {

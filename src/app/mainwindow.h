@@ -50,6 +50,12 @@ private:
     // start-up and shut-down
     void FormCreate();
     void FormClose();
+    // "Settings.ini" into the window, or what a first start shows when there is none.
+    void loadSettings();
+    void showFirstStart();
+    // The project file open at the last close is the open one again, when it is still there: the
+    // title names it and Save writes to it.
+    void reopenKeptProject();
     void replaceUnloadedSettings();
     void Quit1Click();
     void fillProcessorList();
@@ -138,6 +144,10 @@ private:
     // project as last loaded or saved.
     void showTitle();
     void showModified();
+    bool hasUnsavedChanges() const;
+    // Before what would drop unsaved changes: asks whether to save them, drop them or stay. True
+    // when the caller may go on (nothing unsaved, saved, or dropped).
+    bool mayDropUnsavedChanges();
 
     UiServices& ui_;
     const QString programFilePath_;

@@ -20,7 +20,8 @@
 
 void TForm1::New1Click()
 {
-    saveProjectAs();
+    if (mayDropUnsavedChanges())
+        saveProjectAs();
 }
 
 void TForm1::SaveAs1Click()
@@ -42,7 +43,8 @@ void TForm1::saveProjectAs()
 
 void TForm1::Load1Click()
 {
-    openProject();
+    if (mayDropUnsavedChanges())
+        openProject();
 }
 
 void TForm1::openProject()
@@ -70,7 +72,8 @@ void TForm1::saveCurrentProject()
 
 void TForm1::MyReloadHandler(int slot)
 {
-    loadRecentProject(slot);
+    if (mayDropUnsavedChanges())
+        loadRecentProject(slot);
 }
 
 // A history entry loads the project it names, as Load does with a confirmed name; an empty
@@ -138,7 +141,33 @@ void TForm1::showTitle()
 
 void TForm1::showModified()
 {
-    setWindowModified(projectFromControls() != state_.storedProject);
+    setWindowModified(hasUnsavedChanges());
+}
+
+bool TForm1::hasUnsavedChanges() const
+{
+    return projectFromControls() != state_.storedProject;
+}
+
+bool TForm1::mayDropUnsavedChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const QString project =
+        state_.projectFileName.empty()
+            ? QStringLiteral("The project")
+            : QStringLiteral("The project %1").arg(QFileInfo(shownText(state_.projectFileName)).fileName());
+    switch (ui_.askUnsavedChanges(this, project + QStringLiteral(" has unsaved changes. Save them?"))) {
+    case UiServices::UnsavedChanges::Save:
+        saveCurrentProject();
+        // A save whose name was asked for and not given saved nothing.
+        return !hasUnsavedChanges();
+    case UiServices::UnsavedChanges::Discard:
+        return true;
+    case UiServices::UnsavedChanges::Cancel:
+        break;
+    }
+    return false;
 }
 
 kestrane::Project TForm1::projectFromControls() const

@@ -18,8 +18,13 @@ void RecentProjectsMenu::show(const kestrane::PastProjectList& projects)
         entry->deleteLater();
     }
     entries_.clear();
+    // Empty slots get no entry; the entries are numbered as they are shown.
+    int shown = 0;
     for (int slot = 0; slot < kestrane::HistorySize; ++slot) {
-        const std::string caption = kestrane::historyCaption(slot, projects[static_cast<std::size_t>(slot)]);
+        const std::string& path = projects[static_cast<std::size_t>(slot)];
+        if (path.empty())
+            continue;
+        const std::string caption = kestrane::historyCaption(shown++, path);
         // '&' in a path is a letter of the path, not an access key.
         const QString text = QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto* entry = new QAction(text, menu_);

@@ -8,8 +8,9 @@
 class QAction;
 class QMenu;
 
-// The six recent-project entries of the Project menu, "0) path" to "5) path", in front of a given
-// entry, built anew from the list whenever it changes. Choosing an entry calls back with its slot.
+// The recent-project entries of the Project menu, "0) path" up to "5) path", one for each project
+// the list names (none for an empty slot), in front of a given entry, built anew from the list
+// whenever it changes. Choosing an entry calls back with its slot in the list.
 class RecentProjectsMenu {
 public:
     RecentProjectsMenu(QMenu* menu, QAction* before, std::function<void(int slot)> chosen);

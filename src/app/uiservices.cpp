@@ -48,3 +48,19 @@ bool DesktopUiServices::askYesNo(QWidget* parent, const QString& question)
                parent, QStringLiteral("Kestrane"), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
+
+UiServices::UnsavedChanges DesktopUiServices::askUnsavedChanges(QWidget* parent, const QString& question)
+{
+    switch (QMessageBox::warning(parent,
+                                 QStringLiteral("Kestrane"),
+                                 question,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                 QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return UnsavedChanges::Save;
+    case QMessageBox::Discard:
+        return UnsavedChanges::Discard;
+    default:
+        return UnsavedChanges::Cancel;
+    }
+}

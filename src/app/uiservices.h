@@ -30,6 +30,11 @@ public:
     virtual void showError(QWidget* parent, const QString& message) = 0;
     // A yes/no question with the caption "Kestrane".
     virtual bool askYesNo(QWidget* parent, const QString& question) = 0;
+    // What to do with unsaved changes before they would be lost: save them, drop them, or stay.
+    enum class UnsavedChanges { Save, Discard, Cancel };
+    // The question with the caption "Kestrane" and the buttons Save, Discard and Cancel; Escape
+    // or closing the box cancels.
+    virtual UnsavedChanges askUnsavedChanges(QWidget* parent, const QString& question) = 0;
 };
 
 // The real desktop: Qt's file dialogs, QDesktopServices and message boxes.
@@ -39,4 +44,5 @@ public:
     bool openWithShell(const QString& pathOrAddress) override;
     void showError(QWidget* parent, const QString& message) override;
     bool askYesNo(QWidget* parent, const QString& question) override;
+    UnsavedChanges askUnsavedChanges(QWidget* parent, const QString& question) override;
 };

@@ -7,6 +7,7 @@ namespace kestrane {
 namespace {
 
 constexpr std::string_view WindowSection = "Window";
+constexpr std::string_view OpenProjectKey = "ProjectFile";
 
 bool isSize(int value)
 {
@@ -48,25 +49,42 @@ void writeWindowPlacement(IniFile& ini, const WindowPlacement& placement)
     ini.writeBool(WindowSection, "Maximized", placement.maximized);
 }
 
+std::string readOpenProjectFile(const IniFile& ini)
+{
+    return ini.readBytes(WindowSection, OpenProjectKey, "");
+}
+
+std::string loadOpenProjectFile(const std::string& settingsPath)
+{
+    return readOpenProjectFile(IniFile(settingsPath));
+}
+
 namespace {
 
-void writeSettings(IniFile&& ini, const Project& project, const WindowPlacement& placement)
+void writeSettings(IniFile&& ini, const Project& project, const WindowPlacement& placement,
+                   const std::string& openProjectFile)
 {
     writeProject(ini, project);
     writeWindowPlacement(ini, placement);
+    if (openProjectFile.empty())
+        ini.deleteKey(WindowSection, OpenProjectKey);
+    else
+        ini.writeString(WindowSection, OpenProjectKey, openProjectFile);
     ini.updateFile();
 }
 
 } // namespace
 
-void saveSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement)
+void saveSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement,
+                      const std::string& openProjectFile)
 {
-    writeSettings(IniFile(path), project, placement);
+    writeSettings(IniFile(path), project, placement, openProjectFile);
 }
 
-void replaceSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement)
+void replaceSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement,
+                         const std::string& openProjectFile)
 {
-    writeSettings(IniFile::fromText({}, path), project, placement);
+    writeSettings(IniFile::fromText({}, path), project, placement, openProjectFile);
 }
 
 } // namespace kestrane

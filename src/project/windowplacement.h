@@ -31,10 +31,19 @@ std::optional<WindowPlacement> readWindowPlacement(const IniFile& ini);
 std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPath);
 void writeWindowPlacement(IniFile& ini, const WindowPlacement& placement);
 
-// The window's state in one save: the project keys and the placement. Throws as saveProjectFile.
-void saveSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement);
+// The project file the window had open when it was closed, kept beside the placement as the key
+// "ProjectFile" (the path as its bytes); empty when none was open or the file holds no such key
+// (written by a version that did not keep it).
+std::string readOpenProjectFile(const IniFile& ini);
+std::string loadOpenProjectFile(const std::string& settingsPath);
+
+// The window's state in one save: the project keys, the placement and the open project file (the
+// key goes when it is empty). Throws as saveProjectFile.
+void saveSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement,
+                      const std::string& openProjectFile = {});
 // The same as a file of its own in place of whatever is at path, which is not read (it may be
 // unreadable).
-void replaceSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement);
+void replaceSettingsFile(const std::string& path, const Project& project, const WindowPlacement& placement,
+                         const std::string& openProjectFile = {});
 
 } // namespace kestrane

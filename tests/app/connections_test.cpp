@@ -18,12 +18,8 @@ TEST(Connections, AFailingMenuCommandShowsTheErrorBoxAndTheWindowGoesOn)
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains("/no/such/dir/")) << ui.errors[0].toStdString();
 
-    // The failed load left the history as it was: slot 0 is still empty, so its entry asks as
-    // Load does, and cancelling changes nothing.
-    const std::size_t dialogs = ui.dialogs.size();
-    recentProjectEntries(*window).front()->trigger();
-    EXPECT_EQ(ui.dialogs.size(), dialogs + 1);
-    EXPECT_EQ(ui.errors.size(), 1);
+    // The failed load left the history as it was: still empty, so no entry.
+    EXPECT_TRUE(recentProjectEntries(*window).isEmpty());
     press(*window, "BitBtn1");
     EXPECT_EQ(ui.errors.size(), 1);
     EXPECT_FALSE(control<QPlainTextEdit>(*window, "MakeEdit")->toPlainText().isEmpty());

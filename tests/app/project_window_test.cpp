@@ -232,7 +232,7 @@ TEST_F(ProjectWindow, ReadOnlyProjectFileIsNotTouched)
     ui.answer(path("locked.Prj"));
     choose("Load1");
     const QStringList history = pastProjects(*window);
-    EXPECT_EQ(history, QStringList({path("locked.Prj"), path("other.Prj"), "", "", "", ""}));
+    EXPECT_EQ(history, QStringList({path("locked.Prj"), path("other.Prj")}));
     EXPECT_EQ(historyAfterLoad.first(), path("locked.Prj"));
 
     control<QLineEdit>(*window, "Target")->setText("new");
@@ -309,7 +309,7 @@ TEST_F(ProjectWindow, ValuesInAnotherCodePageStayTheirBytes)
 TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
 {
     open();
-    EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
+    EXPECT_TRUE(historyCaptions(*window).isEmpty()) << "no entries for empty slots";
     for (const char* name : {"a.Prj", "b.Prj", "c.Prj", "d.Prj"}) {
         ui.answer(path(name));
         choose("SaveAs1");
@@ -318,21 +318,20 @@ TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
               QStringList({"0) " + path("d.Prj"),
                            "1) " + path("c.Prj"),
                            "2) " + path("b.Prj"),
-                           "3) " + path("a.Prj"),
-                           "4) ",
-                           "5) "}));
+                           "3) " + path("a.Prj")}));
 
     ui.answer(path("b.Prj"));
     choose("Load1");
-    EXPECT_EQ(pastProjects(*window), QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
+    EXPECT_EQ(pastProjects(*window), QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj")}));
 
     choose("Save1"); // already in front: nothing moves
-    EXPECT_EQ(pastProjects(*window), QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj"), "", ""}));
-    // The entries keep positions 4 to 9, in front of the separator and "&Quit".
+    EXPECT_EQ(pastProjects(*window), QStringList({path("b.Prj"), path("d.Prj"), path("c.Prj"), path("a.Prj")}));
+    // The entries follow "Save &As", in front of the separator and "&Quit".
     const QList<QAction*> actions = control<QMenu>(*window, "Project1")->actions();
-    ASSERT_EQ(actions.size(), 12);
-    EXPECT_TRUE(actions[10]->isSeparator());
-    EXPECT_EQ(actions[11]->objectName(), "Quit1");
+    ASSERT_EQ(actions.size(), 10);
+    EXPECT_EQ(actions[3]->objectName(), "SaveAs1");
+    EXPECT_TRUE(actions[8]->isSeparator());
+    EXPECT_EQ(actions[9]->objectName(), "Quit1");
 }
 
 TEST_F(ProjectWindow, MarksInANameShowLiterally)
@@ -434,7 +433,7 @@ TEST_F(ProjectWindow, HistoryEntryLoadsItsProject)
     EXPECT_EQ(ui.dialogs.size(), dialogsShown);
     EXPECT_EQ(target->text(), "first");
     EXPECT_EQ(projectFile(), path("first.Prj"));
-    EXPECT_EQ(pastProjects(*window).mid(0, 3), QStringList({path("first.Prj"), path("second.Prj"), ""}));
+    EXPECT_EQ(pastProjects(*window), QStringList({path("first.Prj"), path("second.Prj")}));
     EXPECT_EQ(historyCaptions(*window).first(), "0) " + path("first.Prj"));
 
     // Both dialogs now offer the project the entry loaded.
@@ -444,23 +443,21 @@ TEST_F(ProjectWindow, HistoryEntryLoadsItsProject)
     EXPECT_EQ(ui.dialogs.back().fileName, path("first.Prj"));
 }
 
-TEST_F(ProjectWindow, EmptyHistoryEntryAsksAsLoadDoes)
+// Empty slots, at the end or between two projects, get no entry; the entries are numbered as shown
+// and each loads the project it names.
+TEST_F(ProjectWindow, RecentProjectsShowNoEmptySlots)
 {
+    program.write("a.Prj", "[Settings]\nTarget=a\n");
+    program.write("c.Prj", "[Settings]\nTarget=c\n");
+    program.write("History.Lst", "[Past Projects]\n0=" + path("a.Prj").toUtf8() + "\n1=\n2=" + path("c.Prj").toUtf8() + "\n");
     open();
-    auto* target = control<QLineEdit>(*window, "Target");
-    target->setText("kept");
-    recentProjectEntries(*window)[3]->trigger(); // cancelled
-    ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].kind, FileDialog::Open);
-    EXPECT_EQ(target->text(), "kept");
-    EXPECT_EQ(pastProjects(*window), QStringList({"", "", "", "", "", ""}));
+    EXPECT_EQ(historyCaptions(*window), QStringList({"0) " + path("a.Prj"), "1) " + path("c.Prj")}));
 
-    program.write("chosen.Prj", "[Settings]\nTarget=chosen\n");
-    ui.answer(path("chosen.Prj"));
-    recentProjectEntries(*window)[3]->trigger();
-    EXPECT_EQ(target->text(), "chosen");
-    EXPECT_EQ(projectFile(), path("chosen.Prj"));
-    EXPECT_EQ(pastProjects(*window).first(), path("chosen.Prj"));
+    recentProjectEntries(*window)[1]->trigger();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "c");
+    EXPECT_EQ(historyCaptions(*window), QStringList({"0) " + path("c.Prj"), "1) " + path("a.Prj")}));
 }
 
 } // namespace

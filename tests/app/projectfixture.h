@@ -74,10 +74,14 @@ inline QString sourceDialogFolder(const TForm1& w, ScriptedUi& ui)
     return folder;
 }
 
-// The recent-project entries: the six entries of the Project menu after its four commands.
+// The recent-project entries: those of the Project menu between its four commands and the
+// separator before "&Quit".
 inline QList<QAction*> recentProjectEntries(const TForm1& w)
 {
-    return control<QMenu>(w, "Project1")->actions().mid(4, 6);
+    QList<QAction*> entries = control<QMenu>(w, "Project1")->actions().mid(4);
+    while (!entries.isEmpty() && (entries.back()->isSeparator() || entries.back()->objectName() == "Quit1"))
+        entries.removeLast();
+    return entries;
 }
 
 inline QStringList historyCaptions(const TForm1& w)
@@ -88,7 +92,7 @@ inline QStringList historyCaptions(const TForm1& w)
     return captions;
 }
 
-// The recent projects as their entries name them, most recent first ("" for an empty one).
+// The recent projects as their entries name them, most recent first.
 inline QStringList pastProjects(const TForm1& w)
 {
     QStringList entries;

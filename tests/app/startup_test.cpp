@@ -24,18 +24,40 @@ TEST_F(StartUp, FirstStartWithoutStateFiles)
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
     EXPECT_EQ(linesOf(control<QListWidget>(*window, "MicroBox")), QStringList({"alpha", "beta"}));
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "alpha 1.0");
+    // A programmer and a port of today; the processor list lacks the Uno's chip, so its first entry.
     EXPECT_EQ(projectState(),
-              QStringList({"MicroBox=0",    "Format=0",    "Optimize=0", "CStd=0",        "Programmer=0",
-                           "Port=0",        "Target=",     "TargDir=/",  "ProgWFlash=0",  "ProgWEEProm=0",
+              QStringList({"MicroBox=0",    "Format=0",    "Optimize=0", "CStd=0",        "Programmer=12",
+                           "Port=8",        "Target=",     "TargDir=/",  "ProgWFlash=0",  "ProgWEEProm=0",
                            "ProgNoReset=0", "ProgECC=0",   "ProgAVer=0", "ProgIVerbos=0", "WrLFuse=0",
                            "WrHFuse=0",     "WrEFuse=0",   "WrBFuse=0",  "HighFuse=255",  "LowFuse=255",
-                           "BootFuse=255",  "ExtFuse=255", "CCodeBox=",  "ACodeBox=",     "ProgrammerName=alf",
-                           "PortName=lpt1", "Baud=",       "BitClock=",  "F_CPU=",        "EDirBox="}));
-    EXPECT_EQ(historyCaptions(*window), QStringList({"0) ", "1) ", "2) ", "3) ", "4) ", "5) "}));
+                           "BootFuse=255",  "ExtFuse=255", "CCodeBox=",  "ACodeBox=",     "ProgrammerName=usbasp",
+                           "PortName=usb",  "Baud=",       "BitClock=",  "F_CPU=",        "EDirBox="}));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(historyCaptions(*window).isEmpty());
     EXPECT_TRUE(projectFile().isEmpty());
     EXPECT_FALSE(QFile::exists(path("Settings.ini"))); // reading writes nothing
     ASSERT_TRUE(window->close());
     EXPECT_TRUE(QFile::exists(path("Settings.ini"))) << "kept beside the program";
+}
+
+// With the Uno's chip in the list a first start selects it; a start with a Settings.ini that
+// names nothing keeps the lists' first entries, as such a file always meant.
+TEST_F(StartUp, FirstStartSelectsTheUnosChip)
+{
+    program.write("ATmega328P.dat", tinyDescription("ATmega328P"));
+    open();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    auto* micro = control<QListWidget>(*window, "MicroBox");
+    ASSERT_NE(micro->currentItem(), nullptr);
+    EXPECT_EQ(micro->currentItem()->text(), "ATmega328P");
+    EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "ATmega328P 1.0");
+    window.reset();
+
+    program.write("Settings.ini", "[Settings]\nFormat=1\n");
+    open();
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), 0);
+    EXPECT_EQ(control<QComboBox>(*window, "ProgrammerBox")->currentData().toString(), "alf");
+    EXPECT_EQ(control<QComboBox>(*window, "PortBox")->currentText(), "lpt1");
 }
 
 // With no description the processor cannot load: the rest of the start-up is skipped and the
@@ -67,7 +89,7 @@ TEST_F(StartUp, RestartRestoresTheWindow)
 {
     program.write("History.Lst", "[Past Projects]\n0=/p/one.Prj\n1=/p/two.Prj\n");
     open();
-    EXPECT_EQ(pastProjects(*window), QStringList({"/p/one.Prj", "/p/two.Prj", "", "", "", ""}));
+    EXPECT_EQ(pastProjects(*window), QStringList({"/p/one.Prj", "/p/two.Prj"}));
     EXPECT_EQ(historyCaptions(*window).first(), "0) /p/one.Prj");
     changeEverything();
     const QStringList state = projectState();
@@ -83,8 +105,72 @@ TEST_F(StartUp, RestartRestoresTheWindow)
     EXPECT_EQ(projectState(), state);
     EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
     EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
-    EXPECT_TRUE(projectFile().isEmpty());
-    EXPECT_EQ(pastProjects(*window), QStringList({project, "/p/one.Prj", "/p/two.Prj", "", "", ""}));
+    EXPECT_EQ(pastProjects(*window), QStringList({project, "/p/one.Prj", "/p/two.Prj"}));
+}
+
+// The project open at the close is open again: the title names it, and Save (Ctrl+S) writes to
+// it without asking for a name.
+TEST_F(StartUp, OpenProjectStaysOpenAcrossARestart)
+{
+    open();
+    const QString project = path("kept.Prj");
+    ui.answer(project);
+    ASSERT_TRUE(choose("SaveAs1"));
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(readFile(path("Settings.ini")).contains("\nProjectFile=" + project.toUtf8() + "\n"));
+    window.reset();
+
+    open();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(window->windowHandle()->title(), QString::fromUtf8("kept.Prj \u2014 Kestrane 2008.05.05"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(projectFile(), project);
+    click(control(*window, "ProgECC"));
+    const std::size_t dialogs = ui.dialogs.size();
+    typeKeys(window.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(ui.dialogs.size(), dialogs) << "no name asked for";
+    EXPECT_TRUE(readFile(project).contains("Enable_Cycle_Counter=1"));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+// Changes left unsaved at the close (the window's state is kept all the same) are still marked
+// after a restart, and Save puts them into the project.
+TEST_F(StartUp, ChangesLeftUnsavedAreMarkedAfterARestart)
+{
+    open();
+    const QString project = path("kept.Prj");
+    ui.answer(project);
+    ASSERT_TRUE(choose("SaveAs1"));
+    click(control(*window, "ProgECC"));
+    ui.unsavedAnswer = UiServices::UnsavedChanges::Discard;
+    ASSERT_TRUE(window->close());
+    window.reset();
+
+    open();
+    EXPECT_TRUE(control<QCheckBox>(*window, "ProgECC")->isChecked());
+    EXPECT_EQ(window->windowHandle()->title(), QString::fromUtf8("kept.Prj* \u2014 Kestrane 2008.05.05"));
+    EXPECT_TRUE(choose("Save1"));
+    EXPECT_TRUE(readFile(project).contains("Enable_Cycle_Counter=1"));
+}
+
+// A kept project file that is gone, or a Settings.ini from before the key, starts as before:
+// no project named, no error.
+TEST_F(StartUp, KeptProjectThatIsGoneIsForgotten)
+{
+    for (const QByteArray& section : {QByteArray("[Window]\nProjectFile=" + path("gone.Prj").toUtf8() + "\n"),
+                                     QByteArray("[Window]\nProjectFile=\n"),
+                                     QByteArray()}) {
+        SCOPED_TRACE(section.toStdString());
+        program.write("Settings.ini", "[Settings]\nTarget=main\n" + section);
+        open();
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+        EXPECT_EQ(window->windowHandle()->title(), "Kestrane 2008.05.05");
+        EXPECT_TRUE(projectFile().isEmpty());
+        EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "main");
+        ASSERT_TRUE(window->close());
+        EXPECT_FALSE(readFile(path("Settings.ini")).contains("ProjectFile"));
+        window.reset();
+    }
 }
 
 // The window comes back at the size and place it was closed at, and maximised if it was; the
@@ -226,7 +312,7 @@ TEST_F(StartUp, FilesFromWindowsComeBackByteForByte)
     EXPECT_EQ(linesOf(control<QListWidget>(*window, "CCodeBox")),
               QStringList({QString::fromUtf8("Z\u00E4hler"), QString::fromUtf8("M\u00FCller\u2013Treiber")}));
     EXPECT_EQ(linesOf(control<QListWidget>(*window, "ACodeBox")), QStringList{QString::fromUtf8("\u00B5s")});
-    EXPECT_EQ(historyCaptions(*window)[1], QString::fromUtf8("1) C:\\M\u00FCller\\blink.Prj"));
+    EXPECT_EQ(historyCaptions(*window), QStringList{QString::fromUtf8("0) C:\\M\u00FCller\\blink.Prj")});
 
     ASSERT_TRUE(window->close());
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();

@@ -211,7 +211,7 @@ TEST_F(WindowLayout, MenusWithAccessKeys)
     EXPECT_EQ(bar, QStringList({"&Project", "&File", "P&rogrammer", "&About"}));
     const QStringList project = actionTexts("Project1");
     EXPECT_EQ(project.mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
-    EXPECT_EQ(project.mid(10), QStringList({"", "&Quit"})) << "a separator, then Quit, after the six recent projects";
+    EXPECT_EQ(project.mid(4), QStringList({"", "&Quit"})) << "a separator, then Quit, after the recent projects (none)";
     EXPECT_EQ(actionTexts("File1"), QStringList({"&Add", "&Delete"}));
     EXPECT_EQ(actionTexts("Add1"), QStringList({"&Asm file", "&C file"}));
     EXPECT_EQ(actionTexts("Delete1"), QStringList({"&Asm file", "&C file"}));

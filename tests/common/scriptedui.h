@@ -38,11 +38,20 @@ public:
         return yesNoAnswer;
     }
 
+    UnsavedChanges askUnsavedChanges(QWidget*, const QString& question) override
+    {
+        unsavedQuestions << question;
+        return unsavedAnswer;
+    }
+
     std::deque<std::optional<QString>> answers;
     std::vector<FileDialog> dialogs; // each dialog as it was when shown
     QStringList opened;
     QStringList errors;
     QStringList questions;
     bool yesNoAnswer = false;
+    QStringList unsavedQuestions;
+    // Unscripted, changes are dropped as they were before the window asked.
+    UnsavedChanges unsavedAnswer = UnsavedChanges::Discard;
     bool desktopCanOpen = true; // false: a desktop with no program to open files or addresses
 };
