@@ -314,11 +314,9 @@ TEST_F(ProjectWindow, HistoryEntriesFollowLoadsAndSaves)
         ui.answer(path(name));
         choose("SaveAs1");
     }
-    EXPECT_EQ(historyCaptions(*window),
-              QStringList({"0) " + path("d.Prj"),
-                           "1) " + path("c.Prj"),
-                           "2) " + path("b.Prj"),
-                           "3) " + path("a.Prj")}));
+    EXPECT_EQ(
+        historyCaptions(*window),
+        QStringList({"0) " + path("d.Prj"), "1) " + path("c.Prj"), "2) " + path("b.Prj"), "3) " + path("a.Prj")}));
 
     ui.answer(path("b.Prj"));
     choose("Load1");
@@ -449,7 +447,8 @@ TEST_F(ProjectWindow, RecentProjectsShowNoEmptySlots)
 {
     program.write("a.Prj", "[Settings]\nTarget=a\n");
     program.write("c.Prj", "[Settings]\nTarget=c\n");
-    program.write("History.Lst", "[Past Projects]\n0=" + path("a.Prj").toUtf8() + "\n1=\n2=" + path("c.Prj").toUtf8() + "\n");
+    program.write("History.Lst",
+                  "[Past Projects]\n0=" + path("a.Prj").toUtf8() + "\n1=\n2=" + path("c.Prj").toUtf8() + "\n");
     open();
     EXPECT_EQ(historyCaptions(*window), QStringList({"0) " + path("a.Prj"), "1) " + path("c.Prj")}));
 

@@ -158,8 +158,8 @@ TEST_F(StartUp, ChangesLeftUnsavedAreMarkedAfterARestart)
 TEST_F(StartUp, KeptProjectThatIsGoneIsForgotten)
 {
     for (const QByteArray& section : {QByteArray("[Window]\nProjectFile=" + path("gone.Prj").toUtf8() + "\n"),
-                                     QByteArray("[Window]\nProjectFile=\n"),
-                                     QByteArray()}) {
+                                      QByteArray("[Window]\nProjectFile=\n"),
+                                      QByteArray()}) {
         SCOPED_TRACE(section.toStdString());
         program.write("Settings.ini", "[Settings]\nTarget=main\n" + section);
         open();

@@ -132,11 +132,14 @@ TEST(Desktop, StartsShowsAndKeepsItsStateWhenClosed)
 
     const QByteArray settings = readFile(dir.filePath("Settings.ini"));
     const QByteArray history = readFile(dir.filePath("History.Lst"));
+    // A first start: the Uno's chip, a USBasp on "usb".
     for (const char* line : {"[Settings]",
-                             "MicroBox=0",
+                             "MicroName=ATmega328P",
                              "Format=0",
-                             "Programmer=0",
-                             "Port=0",
+                             "Programmer=12",
+                             "ProgrammerName=usbasp",
+                             "Port=8",
+                             "PortName=usb",
                              "[Prog]",
                              "Prog_Flash=0",
                              "[Fuses]",
