@@ -24,10 +24,8 @@ BottomPanel::BottomPanel(QWidget* parent)
     underlined.setUnderline(true);
     SiteLabel->setFont(underlined);
     SiteLabel->setCursor(Qt::PointingHandCursor);
-    BitBtn1 =
-        named(new QPushButton(sharedIcon(QStyle::SP_FileIcon), QStringLiteral("Create Makefile"), this), "BitBtn1");
-    BitBtn3 = named(new QPushButton(sharedIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save MakeFile"), this),
-                    "BitBtn3");
+    BitBtn1 = named(new QPushButton(sharedIcon(Picture::File), QStringLiteral("Create Makefile"), this), "BitBtn1");
+    BitBtn3 = named(new QPushButton(sharedIcon(Picture::Save), QStringLiteral("Save MakeFile"), this), "BitBtn3");
     const auto withKey = [](QPushButton* button, QKeyCombination key, const QString& hint) {
         button->setShortcut(key);
         button->setToolTip(hint + QStringLiteral(" (") + button->shortcut().toString(QKeySequence::NativeText)

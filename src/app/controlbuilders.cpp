@@ -28,8 +28,7 @@ QComboBox* fixedList(const char* designerName, const std::string_view* entries, 
     return box;
 }
 
-QToolButton* pictureButton(const char* designerName, QStyle::StandardPixmap picture, const QString& hint,
-                           QWidget* parent)
+QToolButton* pictureButton(const char* designerName, Picture picture, const QString& hint, QWidget* parent)
 {
     auto* button = named(new QToolButton(parent), designerName);
     button->setIcon(sharedIcon(picture));

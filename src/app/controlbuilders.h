@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStyle>
+#include "app/sharedicons.h"
+
 #include <QString>
 
 #include <array>
@@ -35,8 +36,7 @@ QComboBox* fixedList(const char* designerName, const std::array<std::string_view
     return fixedList(designerName, entries.data(), N, parent);
 }
 
-QToolButton* pictureButton(const char* designerName, QStyle::StandardPixmap picture, const QString& hint,
-                           QWidget* parent);
+QToolButton* pictureButton(const char* designerName, Picture picture, const QString& hint, QWidget* parent);
 
 // Calls `changed` whenever one of the controls changes what it holds: a drop-down list's entry or
 // typed text, a tick, an edit's text. The receiver ends the connections when it goes.

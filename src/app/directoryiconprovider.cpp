@@ -3,7 +3,7 @@
 #include "app/sharedicons.h"
 
 DirectoryIconProvider::DirectoryIconProvider()
-    : folder_(sharedIcon(QStyle::SP_DirIcon))
+    : folder_(sharedIcon(Picture::Folder))
 {
 }
 

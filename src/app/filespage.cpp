@@ -97,8 +97,8 @@ QLayout* FilesPage::secondColumn()
                        "Double-click, or press F4, to choose it."));
     CCodeBox = named(new QListWidget(this), "CCodeBox");
     CCodeBox->setToolTip(QStringLiteral("C files to include in the build"));
-    AddCBut = pictureButton("AddCBut", QStyle::SP_FileDialogNewFolder, QStringLiteral("Add C file"), this);
-    DelCBut = pictureButton("DelCBut", QStyle::SP_TrashIcon, QStringLiteral("Remove C file"), this);
+    AddCBut = pictureButton("AddCBut", Picture::AddFile, QStringLiteral("Add C file"), this);
+    DelCBut = pictureButton("DelCBut", Picture::Bin, QStringLiteral("Remove C file"), this);
 
     auto* column = new QVBoxLayout;
     column->addWidget(caption(QStringLiteral("C Standard"), this));
@@ -116,8 +116,8 @@ QLayout* FilesPage::thirdColumn()
     FormatBox = fixedList("FormatBox", kestrane::FormatChoices, this);
     ACodeBox = named(new QListWidget(this), "ACodeBox");
     ACodeBox->setToolTip(QStringLiteral("Assembler files to include in the build"));
-    AddAsmBut = pictureButton("AddAsmBut", QStyle::SP_FileDialogNewFolder, QStringLiteral("Add assembler file"), this);
-    DelAsmBut = pictureButton("DelAsmBut", QStyle::SP_TrashIcon, QStringLiteral("Remove assembler file"), this);
+    AddAsmBut = pictureButton("AddAsmBut", Picture::AddFile, QStringLiteral("Add assembler file"), this);
+    DelAsmBut = pictureButton("DelAsmBut", Picture::Bin, QStringLiteral("Remove assembler file"), this);
 
     auto* column = new QVBoxLayout;
     column->addWidget(caption(QStringLiteral("Output Format"), this));
@@ -132,8 +132,8 @@ QLayout* FilesPage::fourthColumn()
 {
     EDirBox = named(new QListWidget(this), "EDirBox");
     EDirBox->setToolTip(QStringLiteral("Directories other than the target file's to include."));
-    SpeedButton2 = pictureButton("SpeedButton2", QStyle::SP_ArrowUp, QString(), this);
-    SpeedButton5 = pictureButton("SpeedButton5", QStyle::SP_TrashIcon, QString(), this);
+    SpeedButton2 = pictureButton("SpeedButton2", Picture::ArrowUp, QString(), this);
+    SpeedButton5 = pictureButton("SpeedButton5", Picture::Bin, QString(), this);
     DirectoryListBox1 = named(new DirectoryBrowser(this), "DirectoryListBox1");
     DirectoryListBox1->setToolTip(QStringLiteral("Browse for a directory to add"));
 

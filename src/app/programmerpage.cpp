@@ -14,6 +14,7 @@
 #include "project/programmers.h"
 #include "project/project.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 
 #include <stdexcept>
 
@@ -151,7 +153,15 @@ QWidget* ProgrammerPage::fuseList()
     FuseFilter->setPlaceholderText(QStringLiteral("Filter the options, e.g. CKSEL or BOD (Ctrl+F)"));
     FuseFilter->setToolTip(QStringLiteral("Shows only the options whose text holds all these words.\n"
                                           "Down or Enter: on to the list. Esc: show every option."));
-    FuseFilter->setClearButtonEnabled(true);
+    // Qt's own clear button would take its picture from the icon theme.
+    QAction* clear = FuseFilter->addAction(sharedIcon(Picture::Clear), QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("FuseFilterClear"));
+    clear->setToolTip(QStringLiteral("Show every option"));
+    clear->setVisible(false);
+    connect(FuseFilter, &QLineEdit::textChanged, clear, [clear](const QString& text) {
+        clear->setVisible(!text.isEmpty());
+    });
+    connect(clear, &QAction::triggered, FuseFilter, &QLineEdit::clear);
     FuseBox = named(new FuseListWidget(pane), "FuseBox");
     FuseBox->setToolTip(QStringLiteral("Click on an item to change fuse settings\n"
                                        "Enter or Space clicks the current line.\n"
@@ -226,8 +236,7 @@ QLayout* ProgrammerPage::programmerLists(QWidget* group)
 {
     PortBox = named(new PortComboBox(group), "PortBox");
     ProgrammerBox = named(new ProgrammerComboBox(group), "ProgrammerBox");
-    BitBtn2 =
-        named(new QPushButton(sharedIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Diagram"), group), "BitBtn2");
+    BitBtn2 = named(new QPushButton(sharedIcon(Picture::Info), QStringLiteral("Diagram"), group), "BitBtn2");
     ProgBaud = named(new QLineEdit(group), "ProgBaud");
     ProgBaud->setToolTip(QStringLiteral("avrdude -b: the speed of the serial line, e.g. 115200 for an Arduino Uno's "
                                         "bootloader or 19200 for Arduino as ISP. Empty: avrdude's default."));

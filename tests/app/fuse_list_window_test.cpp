@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -122,6 +123,16 @@ TEST_F(FuseList, FilterShowsTheMatchingOptionsAndClicksHitThem)
     filter()->setFocus();
     QTest::keyClick(filter(), Qt::Key_Escape); // every option again
     EXPECT_TRUE(filter()->text().isEmpty());
+    EXPECT_EQ(shownRows().size(), fuseBox()->count());
+
+    // The clear button shows while there is text to clear, and clears it.
+    auto* clear = control<QAction>(*window, "FuseFilterClear");
+    EXPECT_FALSE(clear->isVisible());
+    typeFilter("bod");
+    ASSERT_TRUE(clear->isVisible());
+    clear->trigger();
+    EXPECT_TRUE(filter()->text().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
     EXPECT_EQ(shownRows().size(), fuseBox()->count());
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 }
