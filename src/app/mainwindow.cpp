@@ -31,6 +31,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 
 TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     : QMainWindow(parent)
@@ -58,13 +59,20 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     layout->addWidget(bottom_);
     setCentralWidget(central);
 
-    resize(firstWindowSize(*this, *programmer_));
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Every start after the first finds the window's size and place in "Settings.ini": only the
+    // first works out a size, from the Programmer page, which is otherwise made when first shown.
+    const std::optional<kestrane::WindowPlacement> placement = storedPlacement();
+    if (!placement) {
+        programmer_->build();
+        resize(firstWindowSize(*this, *programmer_));
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
 
     connectHandlers();
     guard([this] { FormCreate(); });
-    restorePlacement();
+    if (placement)
+        applyPlacement(*this, *placement);
     AboutForm = new TAboutForm(this);
 }
 
@@ -249,13 +257,14 @@ void TForm1::fillProcessorList()
 }
 
 // Where the window stood at the last close. A "Settings.ini" that can't be read leaves the first
-// size: LoadProject has reported it, or start-up stopped before reading it.
-void TForm1::restorePlacement()
+// size: FormCreate reports it, or stops before reading it for another fault it reports.
+std::optional<kestrane::WindowPlacement> TForm1::storedPlacement() const
 {
     try {
-        if (const auto placement = kestrane::loadWindowPlacement(state_.files.settingsFile()))
-            applyPlacement(*this, *placement);
+        return kestrane::loadWindowPlacement(
+            kestrane::AppFiles::forProgram(programFilePath_.toStdString()).settingsFile());
     } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

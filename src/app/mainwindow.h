@@ -3,11 +3,13 @@
 #include "app/filespage.h"
 #include "app/uiservices.h"
 #include "app/windowstate.h"
+#include "project/windowplacement.h"
 
 #include <QMainWindow>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class BottomPanel;
@@ -59,7 +61,7 @@ private:
     void replaceUnloadedSettings();
     void Quit1Click();
     void fillProcessorList();
-    void restorePlacement();
+    std::optional<kestrane::WindowPlacement> storedPlacement() const;
     void saveSettings();
     // Asks the installed avrdude for its programmers on a worker thread; the marks follow.
     void askAvrdude();

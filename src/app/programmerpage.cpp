@@ -5,7 +5,6 @@
 #include "app/portcombobox.h"
 #include "app/programmercombobox.h"
 #include "app/sharedicons.h"
-#include "app/shownbytes.h"
 #include "ini/storedtext.h"
 #include "makefile/cpufrequency.h"
 #include "micro/fuselist.h"
@@ -62,6 +61,21 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProgrammerPage"));
+    unbuilt_.avrdude.writeFlash = true; // as ProgWFlash starts
+}
+
+void ProgrammerPage::setVisible(bool visible)
+{
+    // Made before the page shows, so that they show with it.
+    if (visible)
+        build();
+    QWidget::setVisible(visible);
+}
+
+void ProgrammerPage::build()
+{
+    if (isBuilt())
+        return;
     auto* settings = new QWidget(this);
     auto* left = new QVBoxLayout(settings);
     left->setContentsMargins(0, 0, 0, 0);
@@ -81,6 +95,17 @@ ProgrammerPage::ProgrammerPage(QWidget* parent)
     auto* page = new QHBoxLayout(this);
     page->addWidget(FuseSplitter);
 
+    // What the page was given before: the edits' signals are not yet connected, as nothing changed.
+    showInControls(unbuilt_);
+    if (unbuiltPicker_)
+        showFuses(*unbuiltPicker_);
+    if (unbuiltAvrdude_)
+        showAvrdudeProgrammers(*unbuiltAvrdude_);
+    if (unbuiltPortsWanted_)
+        PortBox->listSerialPorts();
+    unbuiltPicker_ = nullptr;
+    unbuiltAvrdude_.reset();
+
     connect(FuseBox, &FuseListWidget::optionChosen, this, &ProgrammerPage::fuseOptionChosen);
     connect(FactoryBut, &QPushButton::clicked, this, &ProgrammerPage::factoryBytesRequested);
     connect(BitBtn2, &QPushButton::clicked, this, &ProgrammerPage::diagramRequested);
@@ -96,10 +121,25 @@ void ProgrammerPage::show(const kestrane::Project& project)
 {
     const kestrane::AvrdudeSettings& avrdude = project.avrdude;
     shown_ = {avrdude.port, project.cpuFrequency, avrdude.baud, avrdude.bitClock};
+    Shown shown{avrdude, kestrane::utf8FromStoredText(project.cpuFrequency)};
+    // The texts as a control gives them back: the list holds an id it lacks as a QString.
+    shown.avrdude.programmer = QString::fromStdString(avrdude.programmer).toStdString();
+    shown.avrdude.port = kestrane::utf8FromStoredText(avrdude.port);
+    shown.avrdude.baud = kestrane::utf8FromStoredText(avrdude.baud);
+    shown.avrdude.bitClock = kestrane::utf8FromStoredText(avrdude.bitClock);
+    if (isBuilt())
+        showInControls(shown);
+    else
+        unbuilt_ = shown;
+}
+
+void ProgrammerPage::showInControls(const Shown& shown)
+{
+    const kestrane::AvrdudeSettings& avrdude = shown.avrdude;
     ProgrammerBox->selectId(avrdude.programmer);
-    PortBox->selectPort(kestrane::utf8FromStoredText(avrdude.port));
-    ProgBaud->setText(shownText(avrdude.baud));
-    ProgBitClock->setText(shownText(avrdude.bitClock));
+    PortBox->selectPort(avrdude.port);
+    ProgBaud->setText(QString::fromStdString(avrdude.baud));
+    ProgBitClock->setText(QString::fromStdString(avrdude.bitClock));
     ProgWFlash->setChecked(avrdude.writeFlash);
     ProgWEEProm->setChecked(avrdude.writeEeprom);
     ProgNoReset->setChecked(avrdude.runAfterProgramming);
@@ -108,18 +148,19 @@ void ProgrammerPage::show(const kestrane::Project& project)
     ProgIVerbos->setChecked(avrdude.increaseVerbosity);
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
         fuseRows_.at(byte.index).write->setChecked(avrdude.writeFuses[byte.index]);
-    FCpuEdit->setText(shownText(project.cpuFrequency));
+    FCpuEdit->setText(QString::fromStdString(shown.cpuFrequency));
 }
 
-void ProgrammerPage::readInto(kestrane::Project& project) const
+ProgrammerPage::Shown ProgrammerPage::shownByControls() const
 {
-    kestrane::AvrdudeSettings& avrdude = project.avrdude;
+    if (!isBuilt())
+        return unbuilt_;
+    Shown shown;
+    kestrane::AvrdudeSettings& avrdude = shown.avrdude;
     avrdude.programmer = ProgrammerBox->selectedId();
-    avrdude.port = kestrane::storedTextFor(PortBox->port(), shown_.port);
-    // Only ASCII blanks go: a no-break space is part of the value.
-    avrdude.baud = kestrane::storedTextFor(kestrane::withoutBlanks(ProgBaud->text().toStdString()), shown_.baud);
-    avrdude.bitClock =
-        kestrane::storedTextFor(kestrane::withoutBlanks(ProgBitClock->text().toStdString()), shown_.bitClock);
+    avrdude.port = PortBox->port();
+    avrdude.baud = ProgBaud->text().toStdString();
+    avrdude.bitClock = ProgBitClock->text().toStdString();
     avrdude.writeFlash = ProgWFlash->isChecked();
     avrdude.writeEeprom = ProgWEEProm->isChecked();
     avrdude.runAfterProgramming = ProgNoReset->isChecked();
@@ -128,22 +169,43 @@ void ProgrammerPage::readInto(kestrane::Project& project) const
     avrdude.increaseVerbosity = ProgIVerbos->isChecked();
     for (const kestrane::FuseByte& byte : kestrane::FuseByteTable)
         avrdude.writeFuses[byte.index] = fuseRows_.at(byte.index).write->isChecked();
-    project.cpuFrequency = kestrane::storedTextFor(FCpuEdit->text().toStdString(), shown_.cpuFrequency);
+    shown.cpuFrequency = FCpuEdit->text().toStdString();
+    return shown;
+}
+
+void ProgrammerPage::readInto(kestrane::Project& project) const
+{
+    const Shown shown = shownByControls();
+    kestrane::AvrdudeSettings& avrdude = project.avrdude;
+    const kestrane::FuseBytes fuses = avrdude.fuses; // the picker's
+    avrdude = shown.avrdude;
+    avrdude.fuses = fuses;
+    // Only ASCII blanks go: a no-break space is part of the value.
+    avrdude.port = kestrane::storedTextFor(kestrane::withoutBlanks(shown.avrdude.port), shown_.port);
+    avrdude.baud = kestrane::storedTextFor(kestrane::withoutBlanks(shown.avrdude.baud), shown_.baud);
+    avrdude.bitClock = kestrane::storedTextFor(kestrane::withoutBlanks(shown.avrdude.bitClock), shown_.bitClock);
+    project.cpuFrequency = kestrane::storedTextFor(shown.cpuFrequency, shown_.cpuFrequency);
 }
 
 void ProgrammerPage::listSerialPorts()
 {
-    PortBox->listSerialPorts();
+    if (isBuilt())
+        PortBox->listSerialPorts();
+    else
+        unbuiltPortsWanted_ = true;
 }
 
 void ProgrammerPage::selectPort(const std::string& port)
 {
-    PortBox->selectPort(port);
+    if (isBuilt())
+        PortBox->selectPort(port);
+    else
+        unbuilt_.avrdude.port = port;
 }
 
 std::string ProgrammerPage::selectedProgrammer() const
 {
-    return ProgrammerBox->selectedId();
+    return shownByControls().avrdude.programmer;
 }
 
 QWidget* ProgrammerPage::fuseList()
@@ -287,6 +349,10 @@ void ProgrammerPage::showBootloaderNote()
 
 void ProgrammerPage::showAvrdudeProgrammers(const kestrane::AvrdudeProgrammers& avrdude)
 {
+    if (!isBuilt()) {
+        unbuiltAvrdude_ = avrdude;
+        return;
+    }
     using Status = kestrane::AvrdudeProgrammers::Status;
     ProgrammerBox->markUnknownTo(avrdude);
     if (avrdude.status == Status::NotInstalled)
@@ -365,6 +431,10 @@ void ProgrammerPage::markCpuFrequency()
 
 void ProgrammerPage::showFuses(const kestrane::FusePicker& picker)
 {
+    if (!isBuilt()) {
+        unbuiltPicker_ = &picker;
+        return;
+    }
     FuseBox->showList(picker);
     showFuseBytes(picker.bytes());
     FactoryBut->setEnabled(picker.factoryBytes().has_value());
@@ -374,6 +444,8 @@ void ProgrammerPage::showFuses(const kestrane::FusePicker& picker)
 
 void ProgrammerPage::startFuseListAtTop()
 {
+    if (!isBuilt())
+        return; // a list made later starts there
     FuseBox->setCurrentRow(-1, QItemSelectionModel::Clear);
     FuseBox->scrollToTop();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "micro/fusebytes.h"
+#include "project/avrdudeprogrammers.h"
+#include "project/avrdudesettings.h"
 
 #include <QWidget>
 
@@ -20,7 +22,6 @@ class QSplitter;
 
 namespace kestrane {
 class FusePicker;
-struct AvrdudeProgrammers;
 struct Project;
 } // namespace kestrane
 
@@ -29,10 +30,19 @@ struct Project;
 // field above it. It holds the project's avrdude settings and F_CPU; the fuse bytes and the list
 // come from the window's fuse picker. Its controls carry their designer names; what the user asks
 // for comes out as the signals below.
+//
+// The page is hidden at start-up, and laying out its controls costs more than anything the first
+// frame shows: it makes them when it is first shown, or when build() asks for its size. Until then
+// it keeps what they would show, and answers from that.
 class ProgrammerPage : public QWidget {
     Q_OBJECT
 public:
     explicit ProgrammerPage(QWidget* parent);
+
+    // Makes the controls, unless they are made; they then show what the page was given so far.
+    void build();
+    bool isBuilt() const { return FuseSplitter != nullptr; }
+    void setVisible(bool visible) override;
 
     using QWidget::show;
     // The page's part of the project into its controls; the fuse bytes come with showFuses().
@@ -76,6 +86,14 @@ private:
         QCheckBox* write = nullptr;
     };
 
+    // What the controls show that the project holds: texts as UTF-8, as the controls hold them.
+    struct Shown {
+        kestrane::AvrdudeSettings avrdude;
+        std::string cpuFrequency;
+    };
+    Shown shownByControls() const;
+    void showInControls(const Shown& shown);
+
     QWidget* programmerGroup();
     QLayout* programmerLists(QWidget* group);
     QLayout* avrdudeSwitches(QWidget* group);
@@ -108,6 +126,12 @@ private:
     QLineEdit* FCpuEdit = nullptr;
     // Indexed by FuseByteIndex.
     std::array<FuseRow, kestrane::NamedFuseByteCount> fuseRows_{};
+
+    // Until the controls are made: what they would show, and what to show in them once made.
+    Shown unbuilt_;
+    const kestrane::FusePicker* unbuiltPicker_ = nullptr;
+    std::optional<kestrane::AvrdudeProgrammers> unbuiltAvrdude_;
+    bool unbuiltPortsWanted_ = false;
 
     std::optional<std::uint32_t> fuseClock_;
     std::optional<kestrane::FuseBytes> shownBytes_;

@@ -15,11 +15,22 @@
 // A window's controls found by their designer names and used as a user uses them: mouse clicks
 // and key presses on the shown widgets, menu entries chosen.
 
-// The control of that name; a missing one fails the test.
+// The control of that name; a missing one fails the test. A page makes its controls when it is
+// first shown: one not found yet is looked for on every page, as a user goes through the tabs.
 template <class Control = QWidget>
 Control* control(const QObject& window, const char* designerName)
 {
-    Control* found = window.findChild<Control*>(QString::fromLatin1(designerName));
+    const QString name = QString::fromLatin1(designerName);
+    Control* found = window.findChild<Control*>(name);
+    if (!found) {
+        for (QTabWidget* pages : window.findChildren<QTabWidget*>()) {
+            const int shown = pages->currentIndex();
+            for (int page = 0; page < pages->count(); ++page)
+                pages->setCurrentIndex(page);
+            pages->setCurrentIndex(shown);
+        }
+        found = window.findChild<Control*>(name);
+    }
     if (!found)
         throw std::runtime_error(std::string("the window has no control named ") + designerName);
     return found;
