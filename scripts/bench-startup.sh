@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the start-up benchmark in a Release build of its own and runs it:
 #   scripts/bench-startup.sh [--rounds N]        N interleaved rounds of every case (30)
+#   scripts/bench-startup.sh --stalls [N]        the event loop's stalls, N runs on each platform (10)
 #   scripts/bench-startup.sh --fixture DIR       only make the cases' directories, for profiling by hand
 # The build directory is build-release beside the sources, or $KESTRANE_BENCH_BUILD_DIR.
 set -euo pipefail

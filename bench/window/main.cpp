@@ -1,4 +1,5 @@
-// The window's benchmarks run on the offscreen platform, in one QApplication. Started as
+// The window's benchmarks run on the offscreen platform, or the one QT_QPA_PLATFORM names (xcb
+// with an X server, to time what a user sees), in one QApplication. Started as
 // "--start-window DIR", the program is instead a window started over DIR as the user starts it:
 // shown, its first events handled, and ended.
 #include "app/mainwindow.h"

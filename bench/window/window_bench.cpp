@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -160,5 +162,73 @@ void BM_FuseClick(benchmark::State& state)
     state.counters["lines"] = fuseBox->count();
 }
 BENCHMARK(BM_FuseClick)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Notes when the watched widget has been painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// The same click as a user makes it in the shown window: a mouse press and release on the line,
+// timed until the list has been repainted and the events that set off are handled. Argument as
+// BM_FuseClick.
+void BM_FuseClickRepaint(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    QFile::copy(QStringLiteral(KESTRANE_SOURCE_DIR "/descriptions/ATtiny26.Dat"), dir.filePath("ATtiny26.Dat"));
+    QuietUi ui;
+    TForm1 window(dir.path() + QStringLiteral("/kestrane"), ui);
+    window.show();
+    window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* fuseBox = window.findChild<QListWidget*>(QStringLiteral("FuseBox"));
+    const QString target = state.range(0) ? QStringLiteral(" [o") : QStringLiteral(" ( ) PLLCK_SUT_CKSEL");
+    const QString field = state.range(0) ? QStringLiteral("RSTDISBL") : QString();
+    PaintWatch paints(fuseBox->viewport());
+
+    std::vector<double> times;
+    for (auto _ : state) {
+        QListWidgetItem* line = nullptr;
+        for (int r = 0; r < fuseBox->count() && !line; ++r)
+            if (fuseBox->item(r)->text().startsWith(target) && fuseBox->item(r)->text().contains(field))
+                line = fuseBox->item(r);
+        if (!line) {
+            state.SkipWithError("no line to click");
+            break;
+        }
+        fuseBox->scrollToItem(line);
+        QApplication::processEvents();
+        const QPointF at = fuseBox->visualItemRect(line).center();
+        const QPointF global = fuseBox->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        paints.painted = false;
+        const auto start = Clock::now();
+        QApplication::sendEvent(fuseBox->viewport(), &press);
+        QApplication::sendEvent(fuseBox->viewport(), &release);
+        while (!paints.painted && microsecondsSince(start) < 1e6)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        if (!paints.painted) {
+            state.SkipWithError("the list was not repainted");
+            break;
+        }
+        times.push_back(microsecondsSince(start));
+        state.SetIterationTime(times.back() / 1e6);
+    }
+    if (!ui.errors.isEmpty())
+        state.SkipWithError(ui.errors.first().toStdString().c_str());
+    state.counters["median_us"] = times.empty() ? 0 : median(times);
+}
+BENCHMARK(BM_FuseClickRepaint)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
