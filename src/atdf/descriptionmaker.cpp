@@ -235,6 +235,25 @@ void appendOption(std::string& out, std::size_t number, const Option& option)
         out += "ClockDivide=" + std::to_string(option.clockDivide) + "\n";
 }
 
+// The memory sizes and the signature, when the device file gives them. A file that gives the flash
+// describes the memories: a chip without RAM (registers only) or EEPROM has 0 bytes of it.
+std::string memoryKeys(const DeviceFile& device)
+{
+    std::string out;
+    if (device.memory.flash != 0) {
+        out += "FlashSize=" + std::to_string(device.memory.flash) + "\n";
+        out += "RamSize=" + std::to_string(device.memory.ram) + "\n";
+        out += "EepromSize=" + std::to_string(device.memory.eeprom) + "\n";
+    }
+    if (device.signature) {
+        char text[16];
+        const auto& bytes = *device.signature;
+        std::snprintf(text, sizeof text, "%02X %02X %02X", bytes[0], bytes[1], bytes[2]);
+        out += std::string("Signature=") + text + "\n";
+    }
+    return out;
+}
+
 } // namespace
 
 std::string descriptionFileName(const DeviceFile& device)
@@ -251,6 +270,7 @@ std::string makeDescription(const DeviceFile& device)
            + "\n; from Microchip's device file " + source + " (Apache License 2.0).\n";
     out += "\n[Version]\nx=" + source + ", kestrane-atdf " + version + "\n";
     out += "\n[Micro]\nName=" + lowerCase(device.deviceName) + "\n";
+    out += memoryKeys(device);
     out += "\n[Factory]\n";
     for (const FuseRegister& reg : device.registers)
         out += std::string("Fuse") + keyOf(reg.kind) + "=" + std::to_string(reg.initialValue) + "\n";

@@ -7,7 +7,7 @@
 namespace kestrane::atdf {
 
 // Goes into every description's version text; raise it whenever the output changes.
-constexpr int ConverterVersion = 2;
+constexpr int ConverterVersion = 3;
 
 // The texts that warn about a click which cuts the chip off from serial programming or locks it.
 extern const char* const IspNote;
@@ -17,7 +17,7 @@ extern const char* const LockNote;
 // "<device name>.Dat"
 std::string descriptionFileName(const DeviceFile& device);
 
-// The processor description of the device: version, name, factory bytes and one option per
+// The processor description of the device: version, name, memory sizes and signature, factory bytes and one option per
 // line of the fuse list, byte by byte (low, high, extended, lock).
 //
 // Each byte starts with a header line. A one-bit field gives "[on]  NAME: caption" (shown while

@@ -26,9 +26,14 @@ struct RawModule {
     std::vector<RawRegister> registers;
     std::map<std::string, std::vector<RawValue>> valueGroups;
 };
+struct RawSegment {
+    std::string space, type, size, external;
+};
 struct RawDevice {
     std::string name, architecture;
     int deviceCount = 0;
+    std::vector<RawSegment> segments;                 // of every address space
+    std::map<std::string, std::string> signatures;    // SIGNATURE0... of the SIGNATURES property group
     std::map<std::string, RawModule> modules; // only FUSE and LOCKBIT
 };
 
@@ -52,9 +57,40 @@ bool isAt(const std::vector<QString>& open, std::initializer_list<const char*> n
     });
 }
 
-// Only the device's name and the fuse and lock modules matter; the rest is passed over (still
-// checked for being well-formed). Notes the device's name, and the module that the elements
-// below the current one belong to (none for a module of no interest).
+// The device's memories and signature: the elements below <device> that matter.
+bool readDeviceElement(const QXmlStreamReader& xml, const std::vector<QString>& open, RawDevice& device,
+                       std::string& space, std::string& propertyGroup)
+{
+    static const char* const root = "avr-tools-device-file";
+    if (isAt(open, {root, "devices", "device", "address-spaces"}))
+        return false;
+    if (isAt(open, {root, "devices", "device", "address-spaces", "address-space"})) {
+        space = attribute(xml, "name");
+        return false;
+    }
+    if (isAt(open, {root, "devices", "device", "address-spaces", "address-space", "memory-segment"})) {
+        if (device.deviceCount == 1)
+            device.segments.push_back(
+                {space, attribute(xml, "type"), attribute(xml, "size"), attribute(xml, "external")});
+        return true;
+    }
+    if (isAt(open, {root, "devices", "device", "property-groups"}))
+        return false;
+    if (isAt(open, {root, "devices", "device", "property-groups", "property-group"})) {
+        propertyGroup = attribute(xml, "name");
+        return propertyGroup != "SIGNATURES";
+    }
+    if (isAt(open, {root, "devices", "device", "property-groups", "property-group", "property"})) {
+        if (device.deviceCount == 1)
+            device.signatures[attribute(xml, "name")] = attribute(xml, "value");
+        return true;
+    }
+    return true;
+}
+
+// Only the device's name, memories and signature and the fuse and lock modules matter; the rest
+// is passed over (still checked for being well-formed). Notes the device's name, and the module
+// that the elements below the current one belong to (none for a module of no interest).
 bool passOver(const QXmlStreamReader& xml, const std::vector<QString>& open, RawDevice& device, RawModule*& module)
 {
     if (isAt(open, {"avr-tools-device-file", "devices", "device"})) {
@@ -62,8 +98,10 @@ bool passOver(const QXmlStreamReader& xml, const std::vector<QString>& open, Raw
             device.name = attribute(xml, "name");
             device.architecture = attribute(xml, "architecture");
         }
-        return true;
+        return false;
     }
+    if (open.size() > 3 && open[1] == QLatin1StringView("devices"))
+        return false; // readDeviceElement's
     if (isAt(open, {"avr-tools-device-file", "modules", "module"})) {
         const std::string name = attribute(xml, "name");
         module = name == "FUSE" || name == "LOCKBIT" ? &device.modules[name] : nullptr;
@@ -97,6 +135,7 @@ RawDevice readRaw(QIODevice& input, const std::string& path)
     std::vector<QString> open; // names of the elements enclosing the current one
     RawModule* module = nullptr;
     std::vector<RawValue>* group = nullptr;
+    std::string space, propertyGroup;
 
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -110,10 +149,12 @@ RawDevice readRaw(QIODevice& input, const std::string& path)
         if (open.size() == 1 && open[0] != QLatin1StringView("avr-tools-device-file"))
             fail(path, "not an AVR device file (its root element is <" + open[0].toStdString() + ">)");
 
-        if (passOver(xml, open, device, module)) {
+        const bool insideDevice = open.size() > 3 && open[1] == QLatin1StringView("devices");
+        if (passOver(xml, open, device, module)
+            || (insideDevice && readDeviceElement(xml, open, device, space, propertyGroup))) {
             open.pop_back();
             xml.skipCurrentElement();
-        } else if (module) {
+        } else if (module && !insideDevice) {
             readModuleElement(xml, open, *module, group);
         }
     }
@@ -211,6 +252,41 @@ FuseRegister makeRegister(RegisterKind kind, const RawRegister& raw, const RawMo
     return reg;
 }
 
+// Flash: the program space's FLASH segment (the boot sections lie inside it). RAM: the data
+// space's segments of the chip's own RAM. EEPROM: its segment, when there is one.
+MemorySizes memorySizes(const RawDevice& raw, const std::string& path)
+{
+    MemorySizes sizes;
+    for (const RawSegment& segment : raw.segments) {
+        const auto size = [&] { return parseNumber(segment.size, path, segment.type + " segment size"); };
+        if (segment.space == "prog" && segment.type == "flash")
+            sizes.flash = std::max(sizes.flash, size());
+        else if (segment.space == "data" && segment.type == "ram" && segment.external != "true")
+            sizes.ram += size();
+        else if (segment.space == "eeprom" && segment.type == "eeprom")
+            sizes.eeprom = std::max(sizes.eeprom, size());
+    }
+    return sizes;
+}
+
+// All three bytes or none.
+std::optional<std::array<unsigned, 3>> signature(const RawDevice& raw, const std::string& path)
+{
+    if (raw.signatures.empty())
+        return std::nullopt;
+    std::array<unsigned, 3> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::string key = "SIGNATURE" + std::to_string(i);
+        const auto found = raw.signatures.find(key);
+        if (found == raw.signatures.end())
+            fail(path, raw.name + " gives SIGNATURE0 to SIGNATURE2 only in part: no " + key);
+        bytes[i] = parseNumber(found->second, path, key);
+        if (bytes[i] > 0xFF)
+            fail(path, raw.name + " " + key + " " + found->second + " is not within one byte");
+    }
+    return bytes;
+}
+
 DeviceFile check(const RawDevice& raw, const std::string& path)
 {
     if (raw.deviceCount == 0)
@@ -225,6 +301,8 @@ DeviceFile check(const RawDevice& raw, const std::string& path)
     DeviceFile device;
     device.path = path;
     device.deviceName = raw.name;
+    device.memory = memorySizes(raw, path);
+    device.signature = signature(raw, path);
 
     const auto fuses = raw.modules.find("FUSE");
     if (fuses == raw.modules.end() || fuses->second.registers.empty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,19 @@ struct FuseRegister {
     std::vector<BitField> fields;
 };
 
+// The memories a firmware fills, in bytes: the flash, the RAM inside the chip (external RAM
+// is the board's), the EEPROM; 0 where the file gives none.
+struct MemorySizes {
+    unsigned flash = 0;
+    unsigned ram = 0;
+    unsigned eeprom = 0;
+};
+
 struct DeviceFile {
     std::string path;                    // as given, for messages
     std::string deviceName;              // e.g. "ATmega328P"
+    MemorySizes memory;
+    std::optional<std::array<unsigned, 3>> signature; // the bytes the chip answers with, when given
     std::vector<FuseRegister> registers; // sorted: low, high, extended, lock
 };
 

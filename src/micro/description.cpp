@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -161,7 +162,44 @@ std::string missingParts(const IniFile& ini)
     return {};
 }
 
+// A size key: a decimal number of bytes. A value that is none reads as unknown, as a missing key
+// does, so that a description still loads.
+std::optional<std::uint32_t> readSize(const IniFile& ini, std::string_view key)
+{
+    const std::string text = ini.readString("Micro", key, "");
+    std::uint32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
+
+std::optional<ChipSignature> parseChipSignature(std::string_view text)
+{
+    ChipSignature bytes{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            if (at >= text.size() || text[at] != ' ')
+                return std::nullopt;
+            ++at;
+        }
+        unsigned value = 0;
+        const char* const first = text.data() + at;
+        const char* const last = text.data() + std::min(text.size(), at + 2);
+        const auto [end, error] = std::from_chars(first, last, value, 16);
+        if (error != std::errc() || end != last || last - first != 2)
+            return std::nullopt;
+        bytes[i] = static_cast<std::uint8_t>(value);
+        at += 2;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return bytes;
+}
 
 ProcessorDescription readDescription(const IniFile& ini)
 {
@@ -181,6 +219,8 @@ ProcessorDescription readDescription(const IniFile& ini)
 
     description.microName = ini.readString("Micro", "Name", description.microName);
     description.factory = readFactoryBytes(ini);
+    description.memory = {readSize(ini, "FlashSize"), readSize(ini, "RamSize"), readSize(ini, "EepromSize")};
+    description.signature = parseChipSignature(ini.readString("Micro", "Signature", ""));
     return description;
 }
 

@@ -2,6 +2,8 @@
 
 #include "micro/fuserecord.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,17 @@ constexpr int MaxFuseOptions = 4096;
 // MicroName when the description names no processor.
 inline constexpr std::string_view UnnamedProcessor = "no name";
 
+// The processor's memories in bytes, from [Micro] FlashSize, RamSize and EepromSize. Descriptions
+// older than these keys lack them; each is then unknown, never 0.
+struct MemorySizes {
+    std::optional<std::uint32_t> flash;
+    std::optional<std::uint32_t> ram;
+    std::optional<std::uint32_t> eeprom;
+};
+
+// The three signature bytes the chip answers with, as [Micro] Signature gives them ("1E 93 0B").
+using ChipSignature = std::array<std::uint8_t, 3>;
+
 // What a processor description yields. readDescription never fails: a document that lacks a
 // section or key gives its default there.
 struct ProcessorDescription {
@@ -24,7 +37,12 @@ struct ProcessorDescription {
     std::string microName{UnnamedProcessor};
     FuseStream options;
     std::optional<FuseBytes> factory; // the vendor's values, from [Factory] when the file has it
+    MemorySizes memory;
+    std::optional<ChipSignature> signature;
 };
+
+// "1E 93 0B" as three bytes; nothing for any other text.
+std::optional<ChipSignature> parseChipSignature(std::string_view text);
 
 ProcessorDescription readDescription(const IniFile& ini);
 

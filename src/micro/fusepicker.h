@@ -44,7 +44,8 @@ private:
     void rebuild();
 
     // Until the first load: no name, no version, no options, all bytes 0.
-    ProcessorDescription description_{.version = {}, .microName = {}, .options = {}, .factory = {}};
+    ProcessorDescription description_{
+        .version = {}, .microName = {}, .options = {}, .factory = {}, .memory = {}, .signature = {}};
     FuseBytes bytes_{};
     // Worked out with the list whenever the bytes or the options change.
     FuseList list_;

@@ -54,7 +54,12 @@ TEST(Converter, FixtureDescriptionShowsOneLinePerValueAtTheFactoryBytes)
     const FuseBytes factory = atdftest::factoryBytes(path);
     EXPECT_EQ(factory, (FuseBytes{0xD9, 0x6A, 0xFF, 0xFF, 255}));
     EXPECT_EQ(d.microName, "atfixture1");
-    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 2");
+    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 3");
+    // The flash's boot sections lie inside it; RAM outside the chip is the board's.
+    EXPECT_EQ(d.memory.flash, 8192u);
+    EXPECT_EQ(d.memory.ram, 512u);
+    EXPECT_EQ(d.memory.eeprom, 256u);
+    EXPECT_EQ(d.signature, (kestrane::ChipSignature{0x1E, 0x93, 0x0B}));
 
     const std::vector<std::string> expected = {
         " --- Low fuse byte ---",

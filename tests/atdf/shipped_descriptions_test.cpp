@@ -34,6 +34,35 @@ TEST(ShippedDescriptions, AllClassicAvrsAreThere)
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Shipped + "/" + name + ".Dat"))) << name;
 }
 
+// The memory use of a build is measured against these; the signature identifies the chip.
+TEST(ShippedDescriptions, GiveMemorySizesAndSignature)
+{
+    for (const std::string& path : atdftest::descriptionFiles(Shipped)) {
+        const ProcessorDescription d = loadDescriptionFile(path);
+        EXPECT_GT(d.memory.flash.value_or(0), 0u) << path;
+        EXPECT_TRUE(d.memory.ram && d.memory.eeprom) << path;
+        EXPECT_TRUE(d.signature) << path;
+    }
+    const struct {
+        const char* name;
+        std::uint32_t flash, ram;
+        std::uint32_t eeprom;
+        ChipSignature signature;
+    } known[] = {
+        {"ATtiny85", 8192, 512, 512, {0x1E, 0x93, 0x0B}},
+        {"ATmega328P", 32768, 2048, 1024, {0x1E, 0x95, 0x0F}},
+        {"ATmega2560", 262144, 8192, 4096, {0x1E, 0x98, 0x01}},
+        {"ATtiny11", 1024, 0, 0, {0x1E, 0x90, 0x04}}, // registers only, no EEPROM
+    };
+    for (const auto& k : known) {
+        const ProcessorDescription d = loadDescriptionFile(Shipped + "/" + k.name + ".Dat");
+        EXPECT_EQ(d.memory.flash, k.flash) << k.name;
+        EXPECT_EQ(d.memory.ram, k.ram) << k.name;
+        EXPECT_EQ(d.memory.eeprom, k.eeprom) << k.name;
+        EXPECT_EQ(d.signature, k.signature) << k.name;
+    }
+}
+
 TEST(ShippedDescriptions, LoadWithTheirNameAndVersionAndNoErrorOption)
 {
     const std::string version = ", kestrane-atdf " + std::to_string(atdf::ConverterVersion);
