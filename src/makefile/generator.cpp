@@ -2,6 +2,7 @@
 
 #include "makefile/avrdudeswitches.h"
 #include "makefile/makefiletext.h"
+#include "makefile/ownmakefile.h"
 #include "makefile/template.h"
 #include "project/programmers.h"
 #include "project/sourceentries.h"
@@ -204,6 +205,7 @@ std::vector<std::string> generateMakefile(const MakefileSettings& settings)
     text.putList("SRC", settings.cFiles, cSourceFile);
     text.putList("ASRC", settings.asmFiles, asmSourceFile);
     putAvrdudeBlock(text, settings.avrdude);
+    markAsOwnMakefile(text.lines());
     return std::move(text.lines());
 }
 

@@ -155,6 +155,12 @@ TEST(MakefileGenerator, NothingSelectedLeavesTheKeysEmptyAndEveryOtherLineAsTheT
     const std::size_t flags = lineOf(expected, "AVRDUDE_FLAGS =");
     expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(flags));
     expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(flags), block.begin(), block.end());
+    // The line that says who made the file carries the checksum by which Kestrane knows it.
+    const std::size_t marker = lineOf(expected, "# This file is automatically created by Kestrane.");
+    ASSERT_LT(marker, makefile.size());
+    EXPECT_TRUE(makefile[marker].starts_with("# This file is automatically created by Kestrane (checksum "))
+        << makefile[marker];
+    expected[marker] = makefile[marker];
     EXPECT_EQ(makefile, expected);
     EXPECT_EQ(makefile.size(), templ.size() + block.size() - 1);
 }

@@ -70,7 +70,7 @@ Lines makefileOf(const Project& project, const ProcessorDescription& processor =
 
 // The lines of changed that differ from base: line by line when both are as long, else the run
 // from the first to the last line that differs (the lines put in).
-Lines changedLines(const Lines& base, const Lines& changed)
+Lines changedLinesOf(const Lines& base, const Lines& changed)
 {
     if (base.size() == changed.size()) {
         Lines lines;
@@ -95,6 +95,17 @@ struct FieldCase {
     std::function<void(Project&)> change;
     Lines lines; // the makefile lines that change, as they read afterwards
 };
+
+// The same but for the marker, whose checksum changes with any other line.
+Lines changedLines(const Lines& base, const Lines& changed)
+{
+    const auto unmarked = [](Lines lines) {
+        std::erase_if(lines,
+                      [](const std::string& line) { return line.starts_with("# This file is automatically created"); });
+        return lines;
+    };
+    return changedLinesOf(unmarked(base), unmarked(changed));
+}
 
 TEST(ProjectMakefile, EachFieldChangesItsOwnLine)
 {

@@ -347,3 +347,41 @@ TEST_F(RealToolChain, GoalsThatCannotWorkSayWhy)
 }
 
 } // namespace
+
+namespace {
+
+// Every object depends on the makefile: a new clock, or any other change of it, compiles the
+// sources again, though none of them changed, and the firmware is linked anew.
+TEST_F(RealToolChain, AChangedMakefileRebuildsTheFirmware)
+{
+    MakefileSettings s = settings();
+    s.cpuFrequency = 1000000;
+    save(s);
+    const MakeRun first = make(project.path(), {QStringLiteral("all")});
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    const MakeRun unchanged = make(project.path(), {QStringLiteral("all")});
+    EXPECT_FALSE(unchanged.output.contains(QStringLiteral("Compiling C:"))) << unchanged.output.toStdString();
+
+    s.cpuFrequency = 8000000;
+    save(s);
+    const MakeRun again = make(project.path(), {QStringLiteral("all")});
+    ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+    for (const char* expected : {"Compiling C: main.c", "Compiling C: leds.c", "Assembling: Toggle.S", "Linking: main.elf",
+                                 "-DF_CPU=8000000UL"})
+        EXPECT_TRUE(again.output.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                           << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains(QStringLiteral("-DF_CPU=1000000UL"))) << again.output.toStdString();
+}
+
+// The size step uses avr-size, which every Linux tool chain has, and shows the memory use.
+TEST_F(RealToolChain, SizeStepShowsTheMemoryUse)
+{
+    save(settings());
+    const MakeRun build = make(project.path(), {QStringLiteral("all")});
+    ASSERT_EQ(build.exitCode, 0) << build.output.toStdString();
+    EXPECT_TRUE(build.output.contains(QRegularExpression(QStringLiteral("Program: +\\d+ bytes"))))
+        << build.output.toStdString();
+    EXPECT_FALSE(build.output.contains(QStringLiteral("avr-mem.sh"))) << build.output.toStdString();
+}
+
+} // namespace

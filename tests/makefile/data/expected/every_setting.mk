@@ -15,7 +15,7 @@
 # Emrys Callader
 #
 # Changed for use with Kestrane 2008 by Rowan Tellick
-# This file is automatically created by Kestrane.
+# This file is automatically created by Kestrane (checksum 7bfae62b8fd6359d).
 # Obtainable free of charge from https://kestrane.org/
 #
 #----------------------------------------------------------------------------
@@ -429,7 +429,7 @@ end:
 # Display size of file.
 HEXSIZE = $(SIZE) --target=$(FORMAT) $(TARGET).hex
 ELFSIZE = $(SIZE) -A $(TARGET).elf
-AVRMEM = avr-mem.sh $(TARGET).elf $(MCU)
+AVRMEM = $(SIZE) --mcu=$(MCU) -C $(TARGET).elf
 
 sizebefore:
 	@if test -f $(TARGET).elf; then echo; echo $(MSG_SIZE_BEFORE); $(ELFSIZE); \
@@ -581,6 +581,11 @@ clean_list :
 # What "make filename.s" writes for the C sources, compared with the sources as make resolves
 # them ("./boot.s" is "boot.s"): never a listed source, and only inside the project folder.
 CLEAN_ASM_OUTPUT = $(filter $(CURDIR)/%,$(filter-out $(abspath $(SRC) $(ASRC)),$(abspath $(SRC:.c=.s))))
+
+
+# Every object depends on this makefile, and the firmware on the objects: a changed F_CPU, MCU,
+#     option or include directory makes them again, where the sources alone would not.
+$(OBJ) $(TARGET).hex $(TARGET).eep $(TARGET).lss $(TARGET).sym : $(lastword $(MAKEFILE_LIST))
 
 
 # Create object files directory
