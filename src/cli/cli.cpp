@@ -17,6 +17,9 @@ const char* const Usage = "Usage: kestrane-cli COMMAND [OPTIONS]\n"
                           "  makefile PROJECT.Prj [...] write the makefile of a project\n"
                           "  programmers                list the programmers and mark those avrdude does not know\n"
                           "  boards                     list the board presets and what each sets up\n"
+                          "  build PROJECT.Prj [--json] write the makefile into TargDir, run make, show the memory use\n"
+                          "  program PROJECT.Prj        build, then run make program (avrdude)\n"
+                          "  clean PROJECT.Prj          run make clean in TargDir\n"
                           "  --version                  print the release\n"
                           "\n"
                           "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";
@@ -60,6 +63,12 @@ int run(const std::vector<std::string>& args, const std::string& defaultDir, std
             return runMakefile(rest, defaultDir, out);
         if (command == "programmers")
             return runProgrammers(rest, out, err);
+        if (command == "build")
+            return runBuild(rest, defaultDir, out, err);
+        if (command == "program")
+            return runProgram(rest, defaultDir, out, err);
+        if (command == "clean")
+            return runClean(rest, defaultDir, out, err);
         if (command == "boards")
             return runBoards(rest, defaultDir, out, err);
         throw UsageFailure("unknown command " + command, Usage);

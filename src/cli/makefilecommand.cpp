@@ -2,29 +2,10 @@
 #include "cli/cli.h"
 #include "cli/processorfiles.h"
 
-#include "ini/messagetext.h"
+#include "cli/projectmakefile.h"
 #include "makefile/generator.h"
-#include "makefile/projectsettings.h"
-#include "micro/fusepicker.h"
-#include "project/processorchoice.h"
-#include "project/project.h"
-
-#include <QFileInfo>
 
 namespace kestrane::cli {
-
-namespace {
-
-// The window reads a missing project as all defaults; here that is a mistyped name. A project
-// that is there but cannot be read fails with the reason.
-Project readProjectOrFail(const std::string& path)
-{
-    if (!QFileInfo::exists(QString::fromStdString(path)))
-        throw CommandError("project " + path + " does not exist");
-    return loadProjectFile(path);
-}
-
-} // namespace
 
 int runMakefile(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out)
 {
@@ -43,26 +24,13 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     if (parser.positionalArguments().size() != 1)
         throw UsageFailure("makefile takes one PROJECT", helpText(parser, "makefile"));
 
-    const std::string projectPath = parser.positionalArguments().front().toStdString();
-    Project project = readProjectOrFail(projectPath);
-    const std::string dir = descriptionDirectory(parser, defaultDir);
-    const auto processors = processorsIn(dir);
-    const ProcessorChoice choice = chooseProcessor(project, processorNames(processors));
-    if (!choice.missingName.empty())
-        throw CommandError("project " + projectPath + " names processor " + quotedValue(choice.missingName)
-                           + ", which has no description in " + dir);
-    if (choice.position < 0)
-        throw CommandError("project " + projectPath + " selects no processor");
-    FusePicker processor;
-    processor.load(loadProcessor(dir, processors[choice.position]));
-    processor.setBytes(project.avrdude.fuses);
-
-    std::vector<std::string> includeDirs = project.includeDirs.value_or(std::vector<std::string>{});
+    std::vector<std::string> extraIncludeDirs;
     for (const QString& include : parser.values(QStringLiteral("I")))
-        includeDirs.push_back(include.toStdString());
-    project.includeDirs = includeDirs;
+        extraIncludeDirs.push_back(include.toStdString());
     const std::vector<std::string> lines =
-        generateMakefile(makefileSettings(project, processor, mainCFileExists(project)));
+        projectMakefile(parser.positionalArguments().front().toStdString(), descriptionDirectory(parser, defaultDir),
+                        extraIncludeDirs)
+            .lines;
     if (parser.isSet(QStringLiteral("o"))) {
         saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
         return Success;

@@ -1,0 +1,168 @@
+// kestrane-cli build, program and clean: the window's Build menu on the same runner.
+#include "cli/cli.h"
+#include "cli/processorfiles.h"
+#include "cli/projectmakefile.h"
+
+#include "actions/toolaction.h"
+#include "project/appfiles.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+
+namespace kestrane::cli {
+
+namespace {
+
+// The tools run in a process group of their own, which the terminal's Ctrl+C does not reach: it
+// reaches us, and we stop them.
+std::atomic<bool> interrupted{false};
+
+extern "C" void noteInterrupt(int)
+{
+    interrupted = true;
+}
+
+class InterruptGuard {
+public:
+    InterruptGuard()
+    {
+        interrupted = false;
+        previousInt_ = std::signal(SIGINT, noteInterrupt);
+        previousTerm_ = std::signal(SIGTERM, noteInterrupt);
+    }
+    ~InterruptGuard()
+    {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    void (*previousInt_)(int);
+    void (*previousTerm_)(int);
+};
+
+std::string jsonSize(const std::optional<std::uint64_t>& size)
+{
+    return size ? std::to_string(*size) : "null";
+}
+
+// One object with the bytes used and the sizes (null when the description does not give one).
+void writeJson(std::ostream& out, const std::vector<MemoryFigure>& figures)
+{
+    const char* const names[] = {"flash", "ram", "eeprom"};
+    out << '{';
+    for (std::size_t i = 0; i < figures.size() && i < 3; ++i) {
+        out << (i ? ", " : "") << '"' << names[i] << "_used\": " << figures[i].used << ", \"" << names[i]
+            << "_size\": " << jsonSize(figures[i].size);
+    }
+    out << "}\n";
+}
+
+int runAction(ActionKind kind, const std::vector<std::string>& args, const std::string& defaultDir,
+              std::ostream& out, std::ostream& err)
+{
+    const std::string command = kind == ActionKind::Build ? "build" : kind == ActionKind::Program ? "program" : "clean";
+    QCommandLineParser parser;
+    const char* const what = kind == ActionKind::Build     ? "runs make in its target directory, then shows the "
+                                                             "memory use."
+                             : kind == ActionKind::Program ? "builds it, then runs make program in its target "
+                                                             "directory."
+                                                           : "runs make clean in its target directory.";
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the project's makefile into its target directory when it differs (never over a "
+                       "makefile\nKestrane did not write), then ")
+        + QString::fromLatin1(what));
+    parser.addPositionalArgument(QStringLiteral("PROJECT"), QStringLiteral("The project file (.Prj)."));
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Read descriptions from DIR."), QStringLiteral("DIR")});
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print the memory use as one JSON object; the tools' output goes to "
+                                                 "standard error."));
+    if (kind == ActionKind::Build)
+        parser.addOption(json);
+    if (!parseArguments(parser, command, args, out))
+        return Success;
+    if (parser.positionalArguments().size() != 1)
+        throw UsageFailure(command + " takes one PROJECT", helpText(parser, command));
+    const bool asJson = kind == ActionKind::Build && parser.isSet(json);
+    std::ostream& toolOut = asJson ? err : out;
+
+    const std::string projectPath = parser.positionalArguments().front().toStdString();
+    const ProjectMakefile made = projectMakefile(projectPath, descriptionDirectory(parser, defaultDir));
+    ActionRequest request;
+    request.kind = kind;
+    request.directory = withTrailingSeparator(made.project.targetDirectory);
+    request.target = made.settings.target;
+    request.makefile = made.lines;
+    request.sizes = made.processor.description().memory;
+
+    QEventLoop loop;
+    ActionResult result;
+    std::vector<MemoryFigure> memory;
+    ToolAction action({[&](const std::string& text) { toolOut << text << std::endl; },
+                       [&](const std::string& line, const std::string&) { toolOut << line << std::endl; },
+                       [&](const std::vector<std::string>& lines) {
+                           for (const std::string& line : lines)
+                               toolOut << line << '\n';
+                           toolOut.flush();
+                       },
+                       {},
+                       [&](const std::vector<MemoryFigure>& figures) { memory = figures; },
+                       [&](const ActionResult& ended) {
+                           result = ended;
+                           loop.quit();
+                       }});
+    const InterruptGuard guard;
+    QTimer interruptWatch;
+    QObject::connect(&interruptWatch, &QTimer::timeout, &loop, [&] {
+        if (interrupted.exchange(false))
+            action.cancel();
+    });
+    interruptWatch.start(50);
+    try {
+        action.start(request);
+    } catch (const std::runtime_error& error) {
+        throw CommandError(error.what());
+    }
+    // A program that cannot be started ends the action before start() returns.
+    if (action.running())
+        loop.exec();
+
+    if (!memory.empty()) {
+        if (asJson) {
+            writeJson(out, memory);
+        } else {
+            for (const MemoryFigure& figure : memory)
+                out << figure.text() << '\n';
+        }
+    }
+    if (!result.succeeded)
+        throw CommandError(result.error);
+    return Success;
+}
+
+} // namespace
+
+int runBuild(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
+             std::ostream& err)
+{
+    return runAction(ActionKind::Build, args, defaultDir, out, err);
+}
+
+int runProgram(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
+               std::ostream& err)
+{
+    return runAction(ActionKind::Program, args, defaultDir, out, err);
+}
+
+int runClean(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
+             std::ostream& err)
+{
+    return runAction(ActionKind::Clean, args, defaultDir, out, err);
+}
+
+} // namespace kestrane::cli
