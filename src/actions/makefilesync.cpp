@@ -82,13 +82,17 @@ bool syncMakefile(const std::string& dir, const std::vector<std::string>& lines,
         break;
     case MakefileState::Edited:
         if (!replaceOthers)
-            throw MakefileNotOurs(check, shown + " was written by Kestrane and changed since; it is left as it is. "
-                                                 "Move it away to let Kestrane write the project's makefile.");
+            throw MakefileNotOurs(check,
+                                  shown
+                                      + " was written by Kestrane and changed since; it is left as it is. "
+                                        "Move it away to let Kestrane write the project's makefile.");
         break;
     case MakefileState::Foreign:
         if (!replaceOthers || QFileInfo(QString::fromStdString(check.path)).fileName() != QStringLiteral("makefile"))
-            throw MakefileNotOurs(check, shown + " was not written by Kestrane; it is left as it is. Move it away "
-                                                 "to let Kestrane write the project's makefile.");
+            throw MakefileNotOurs(check,
+                                  shown
+                                      + " was not written by Kestrane; it is left as it is. Move it away "
+                                        "to let Kestrane write the project's makefile.");
         break;
     }
     saveMakefile(dir + "makefile", lines);

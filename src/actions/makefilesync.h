@@ -8,11 +8,11 @@ namespace kestrane {
 
 // The makefile in a project's target directory, against the one the project makes now.
 enum class MakefileState {
-    Absent,    // none there: it is written
-    UpToDate,  // ours, as the project makes it now
-    Stale,     // ours, made from an older state of the project: it is replaced
-    Edited,    // ours, changed by hand since: replaced only when the user says so
-    Foreign    // not ours, or make would read another file first: replaced only when the user says so
+    Absent,   // none there: it is written
+    UpToDate, // ours, as the project makes it now
+    Stale,    // ours, made from an older state of the project: it is replaced
+    Edited,   // ours, changed by hand since: replaced only when the user says so
+    Foreign   // not ours, or make would read another file first: replaced only when the user says so
 };
 
 struct MakefileCheck {

@@ -42,8 +42,8 @@ std::optional<ToolProgress> avrdudeProgress(std::string_view line)
         if (!line.starts_with(prefix))
             continue;
         const std::string_view rest = line.substr(prefix.size());
-        const auto marks = static_cast<int>(std::find_if(rest.begin(), rest.end(), [](char c) { return c != '#'; })
-                                            - rest.begin());
+        const auto marks =
+            static_cast<int>(std::find_if(rest.begin(), rest.end(), [](char c) { return c != '#'; }) - rest.begin());
         return ToolProgress{std::string(stage), std::min(100, marks * 2)};
     }
     return std::nullopt;

@@ -154,8 +154,9 @@ private:
             return;
         }
         if (!exit.succeeded()) {
-            std::string error = exit.crashed ? command + " crashed."
-                                             : command + " failed with exit status " + std::to_string(exit.status) + ".";
+            std::string error = exit.crashed
+                                    ? command + " crashed."
+                                    : command + " failed with exit status " + std::to_string(exit.status) + ".";
             if (current_.command.program == "make" && !current_.command.arguments.empty()
                 && current_.command.arguments.front() == "program") {
                 const std::vector<std::string> lines(kept_.begin(), kept_.end());
@@ -184,9 +185,13 @@ private:
             events_.memory(figures);
         for (const MemoryFigure& figure : figures) {
             if (figure.overfull()) {
-                finish({false, false, 0, elapsed_,
-                        "The firmware does not fit: " + figure.text() + ". Make it smaller (Optimization s, fewer "
-                        "or smaller variables) or choose a processor with more memory."});
+                finish({false,
+                        false,
+                        0,
+                        elapsed_,
+                        "The firmware does not fit: " + figure.text()
+                            + ". Make it smaller (Optimization s, fewer "
+                              "or smaller variables) or choose a processor with more memory."});
                 return false;
             }
         }

@@ -112,7 +112,10 @@ public:
         killTimer_.start(KillAfterMs);
     }
 
-    bool running() const { return process_.state() != QProcess::NotRunning; }
+    bool running() const
+    {
+        return process_.state() != QProcess::NotRunning;
+    }
 
 private:
     void signalGroup(bool kill)

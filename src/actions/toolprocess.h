@@ -20,7 +20,7 @@ std::string commandLineText(const ToolCommand& command);
 
 // How a run ended.
 struct ToolExit {
-    bool started = true;    // false: the program could not be started (startError says why)
+    bool started = true; // false: the program could not be started (startError says why)
     std::string startError;
     bool cancelled = false; // stopped by cancel()
     bool crashed = false;   // ended by a signal it was not sent by us

@@ -32,9 +32,9 @@ struct RawSegment {
 struct RawDevice {
     std::string name, architecture;
     int deviceCount = 0;
-    std::vector<RawSegment> segments;                 // of every address space
-    std::map<std::string, std::string> signatures;    // SIGNATURE0... of the SIGNATURES property group
-    std::map<std::string, RawModule> modules; // only FUSE and LOCKBIT
+    std::vector<RawSegment> segments;              // of every address space
+    std::map<std::string, std::string> signatures; // SIGNATURE0... of the SIGNATURES property group
+    std::map<std::string, RawModule> modules;      // only FUSE and LOCKBIT
 };
 
 [[noreturn]] void fail(const std::string& path, const std::string& problem)

@@ -41,11 +41,11 @@ struct MemorySizes {
 };
 
 struct DeviceFile {
-    std::string path;                    // as given, for messages
-    std::string deviceName;              // e.g. "ATmega328P"
+    std::string path;       // as given, for messages
+    std::string deviceName; // e.g. "ATmega328P"
     MemorySizes memory;
     std::optional<std::array<unsigned, 3>> signature; // the bytes the chip answers with, when given
-    std::vector<FuseRegister> registers; // sorted: low, high, extended, lock
+    std::vector<FuseRegister> registers;              // sorted: low, high, extended, lock
 };
 
 // Reads and checks a device file. Throws std::runtime_error whose message names the file when

@@ -63,8 +63,8 @@ void writeJson(std::ostream& out, const std::vector<MemoryFigure>& figures)
     out << "}\n";
 }
 
-int runAction(ActionKind kind, const std::vector<std::string>& args, const std::string& defaultDir,
-              std::ostream& out, std::ostream& err)
+int runAction(ActionKind kind, const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
+              std::ostream& err)
 {
     const std::string command = kind == ActionKind::Build ? "build" : kind == ActionKind::Program ? "program" : "clean";
     QCommandLineParser parser;
@@ -147,8 +147,7 @@ int runAction(ActionKind kind, const std::vector<std::string>& args, const std::
 
 } // namespace
 
-int runBuild(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
-             std::ostream& err)
+int runBuild(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out, std::ostream& err)
 {
     return runAction(ActionKind::Build, args, defaultDir, out, err);
 }
@@ -159,8 +158,7 @@ int runProgram(const std::vector<std::string>& args, const std::string& defaultD
     return runAction(ActionKind::Program, args, defaultDir, out, err);
 }
 
-int runClean(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
-             std::ostream& err)
+int runClean(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out, std::ostream& err)
 {
     return runAction(ActionKind::Clean, args, defaultDir, out, err);
 }

@@ -23,12 +23,10 @@ int run(const std::vector<std::string>& args, const std::string& defaultDir, std
 int runFuses(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out);
 int runMakefile(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out);
 int runProgrammers(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int runBuild(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
-             std::ostream& err);
+int runBuild(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out, std::ostream& err);
 int runProgram(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
                std::ostream& err);
-int runClean(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
-             std::ostream& err);
+int runClean(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out, std::ostream& err);
 int runBoards(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
               std::ostream& err);
 

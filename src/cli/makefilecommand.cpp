@@ -27,10 +27,10 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     std::vector<std::string> extraIncludeDirs;
     for (const QString& include : parser.values(QStringLiteral("I")))
         extraIncludeDirs.push_back(include.toStdString());
-    const std::vector<std::string> lines =
-        projectMakefile(parser.positionalArguments().front().toStdString(), descriptionDirectory(parser, defaultDir),
-                        extraIncludeDirs)
-            .lines;
+    const std::vector<std::string> lines = projectMakefile(parser.positionalArguments().front().toStdString(),
+                                                           descriptionDirectory(parser, defaultDir),
+                                                           extraIncludeDirs)
+                                               .lines;
     if (parser.isSet(QStringLiteral("o"))) {
         saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
         return Success;

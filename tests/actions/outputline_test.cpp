@@ -34,9 +34,13 @@ TEST(OutputLine, DiagnosticsGiveFileLineAndSeverity)
         EXPECT_EQ(diagnostic->column, c.column) << c.line;
         EXPECT_EQ(diagnostic->severity, c.severity) << c.line;
     }
-    for (const char* line : {"make: *** [makefile:412: obj/main.o] Error 1", "main.c:12:5: note: in expansion",
-                             "main.c: In function 'main':", "In file included from main.c:3:0:", "Compiling C: main.c",
-                             "main.c:0: error: nothing", ""})
+    for (const char* line : {"make: *** [makefile:412: obj/main.o] Error 1",
+                             "main.c:12:5: note: in expansion",
+                             "main.c: In function 'main':",
+                             "In file included from main.c:3:0:",
+                             "Compiling C: main.c",
+                             "main.c:0: error: nothing",
+                             ""})
         EXPECT_FALSE(kestrane::parseDiagnostic(line)) << line;
 }
 
@@ -44,7 +48,8 @@ TEST(OutputLine, AvrdudeProgressCountsItsMarks)
 {
     EXPECT_EQ(kestrane::avrdudeProgress("Writing | ")->percent, 0);
     EXPECT_EQ(kestrane::avrdudeProgress("Writing | #############")->percent, 26);
-    const auto done = kestrane::avrdudeProgress("Reading | ################################################## | 100% 0.21s");
+    const auto done =
+        kestrane::avrdudeProgress("Reading | ################################################## | 100% 0.21s");
     ASSERT_TRUE(done);
     EXPECT_EQ(done->stage, "Reading");
     EXPECT_EQ(done->percent, 100);

@@ -72,15 +72,14 @@ TEST(ToolProcess, CancelStopsTheWholeProcessGroupWithinASecond)
     kestrane::ToolExit exit;
     bool ended = false;
     std::vector<std::string> lines;
-    kestrane::ToolProcess process({[&](const std::vector<std::string>& got) {
-                                       lines.insert(lines.end(), got.begin(), got.end());
-                                   },
-                                   {},
-                                   [&](const kestrane::ToolExit& got) {
-                                       exit = got;
-                                       ended = true;
-                                       loop.quit();
-                                   }});
+    kestrane::ToolProcess process(
+        {[&](const std::vector<std::string>& got) { lines.insert(lines.end(), got.begin(), got.end()); },
+         {},
+         [&](const kestrane::ToolExit& got) {
+             exit = got;
+             ended = true;
+             loop.quit();
+         }});
     process.start(shell("(trap '' TERM; sleep 60) & echo $! > '" + pidFile + "'; echo started; wait"));
     QDeadlineTimer started(10000);
     while (lines.empty() && !started.hasExpired())
@@ -124,18 +123,18 @@ TEST(ToolAction, StepsRunInTurnAndStopAtTheFirstFailure)
     QEventLoop loop;
     std::vector<std::string> started, lines;
     kestrane::ActionResult result;
-    kestrane::ToolAction action({{},
-                                 [&](const std::string& command, const std::string&) { started.push_back(command); },
-                                 [&](const std::vector<std::string>& got) {
-                                     lines.insert(lines.end(), got.begin(), got.end());
-                                 },
-                                 {},
-                                 {},
-                                 [&](const kestrane::ActionResult& got) {
-                                     result = got;
-                                     loop.quit();
-                                 }});
-    action.startSteps({{shell("echo first"), false}, {shell("echo second; exit 4"), false}, {shell("echo third"), false}});
+    kestrane::ToolAction action(
+        {{},
+         [&](const std::string& command, const std::string&) { started.push_back(command); },
+         [&](const std::vector<std::string>& got) { lines.insert(lines.end(), got.begin(), got.end()); },
+         {},
+         {},
+         [&](const kestrane::ActionResult& got) {
+             result = got;
+             loop.quit();
+         }});
+    action.startSteps(
+        {{shell("echo first"), false}, {shell("echo second; exit 4"), false}, {shell("echo third"), false}});
     EXPECT_TRUE(action.running());
     loop.exec();
     EXPECT_FALSE(action.running());

@@ -159,7 +159,8 @@ TEST_F(CliBlink, ACompileErrorFailsWithTheCompilersMessage)
     writeFile(dir.filePath(QStringLiteral("led.c")), "#include \"led.h\"\nvoid led_init(void) { nonsense }\n");
     const e2e::Run build = cli({QStringLiteral("build"), project()});
     EXPECT_EQ(build.status, 1);
-    EXPECT_TRUE(build.out.contains(QRegularExpression(QStringLiteral("led.c:2:\\d+: error:")))) << build.out.toStdString();
+    EXPECT_TRUE(build.out.contains(QRegularExpression(QStringLiteral("led.c:2:\\d+: error:"))))
+        << build.out.toStdString();
     EXPECT_TRUE(build.err.contains(QStringLiteral("kestrane-cli: make all failed with exit status 2")))
         << build.err.toStdString();
     EXPECT_FALSE(build.out.contains(QStringLiteral("Flash:")));
@@ -242,9 +243,11 @@ TEST(BuildActions, ProgramBuildsAndUploadsThroughTheUnosBootloader)
     ini.writeBool("Prog", "Prog_Flash", true);
     ini.updateFile();
 
-    const e2e::Run program =
-        e2e::run(e2e::binary("kestrane-cli"), {QStringLiteral("program"), project}, work.path(),
-                 QProcessEnvironment::systemEnvironment(), 120000);
+    const e2e::Run program = e2e::run(e2e::binary("kestrane-cli"),
+                                      {QStringLiteral("program"), project},
+                                      work.path(),
+                                      QProcessEnvironment::systemEnvironment(),
+                                      120000);
     const std::string text = (program.out + program.err).toStdString();
     ASSERT_EQ(program.status, 0) << text << uno.reports().toStdString();
     const qsizetype built = program.out.indexOf(QStringLiteral("Linking: ticker.elf"));

@@ -366,10 +366,13 @@ TEST_F(RealToolChain, AChangedMakefileRebuildsTheFirmware)
     save(s);
     const MakeRun again = make(project.path(), {QStringLiteral("all")});
     ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
-    for (const char* expected : {"Compiling C: main.c", "Compiling C: leds.c", "Assembling: Toggle.S", "Linking: main.elf",
+    for (const char* expected : {"Compiling C: main.c",
+                                 "Compiling C: leds.c",
+                                 "Assembling: Toggle.S",
+                                 "Linking: main.elf",
                                  "-DF_CPU=8000000UL"})
         EXPECT_TRUE(again.output.contains(QString::fromLatin1(expected))) << expected << "\n"
-                                                                           << again.output.toStdString();
+                                                                          << again.output.toStdString();
     EXPECT_FALSE(again.output.contains(QStringLiteral("-DF_CPU=1000000UL"))) << again.output.toStdString();
 }
 
