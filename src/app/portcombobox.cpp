@@ -2,34 +2,40 @@
 
 #include "ini/storedtext.h"
 #include "project/choices.h"
+#include "project/serialports.h"
 
-#include <QCollator>
 #include <QLineEdit>
-#include <QSerialPortInfo>
 #include <QSignalBlocker>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int FixedEntries = static_cast<int>(kestrane::PortChoices.size());
-
-// What avrdude's -P takes for a serial port: its device file here, its name ("COM3") on Windows.
-QStringList serialPortsPresent()
-{
-    QStringList ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-#ifdef Q_OS_WIN
-        ports << info.portName();
-#else
-        ports << info.systemLocation();
-#endif
+// An entry whose text (what an editable box shows and finds) is the port's name, while the open
+// list shows what the port is beside it.
+class PortItem : public QStandardItem {
+public:
+    PortItem(const QString& name, const QString& label)
+        : QStandardItem(name)
+        , label_(label)
+    {
+        setToolTip(label);
     }
-    QCollator numbersInOrder; // ttyUSB2 before ttyUSB10
-    numbersInOrder.setNumericMode(true);
-    std::sort(ports.begin(), ports.end(), numbersInOrder);
-    ports.removeDuplicates();
-    return ports;
+
+    QVariant data(int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(label_) : QStandardItem::data(role);
+    }
+
+private:
+    QString label_;
+};
+
+bool isOldEntry(std::string_view port)
+{
+    return port != "usb";
 }
 
 } // namespace
@@ -37,10 +43,16 @@ QStringList serialPortsPresent()
 PortComboBox::PortComboBox(QWidget* parent)
     : QComboBox(parent)
 {
-    for (const std::string_view entry : kestrane::PortChoices)
-        addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert); // a typed port is the project's, not a new entry
+    // Today's fixed entry first; the old ones keep their order after the separator.
+    for (const std::string_view entry : kestrane::PortChoices)
+        if (!isOldEntry(entry))
+            addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+    insertSeparator(count());
+    for (const std::string_view entry : kestrane::PortChoices)
+        if (isOldEntry(entry))
+            addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     setCurrentIndex(-1);
@@ -54,7 +66,8 @@ std::string PortComboBox::port() const
 void PortComboBox::selectPort(const std::string& port)
 {
     const QString text = QString::fromStdString(port);
-    const int entry = text.isEmpty() ? -1 : findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // Entries are found by their names, not by what the open list shows.
+    const int entry = text.isEmpty() ? -1 : findData(text, Qt::EditRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     setCurrentIndex(entry);
     if (entry < 0)
         setEditText(text);
@@ -66,16 +79,28 @@ void PortComboBox::showPopup()
     QComboBox::showPopup();
 }
 
+// The one place that scans the system for serial ports.
 void PortComboBox::listSerialPorts()
+{
+    showSerialPorts(kestrane::serialPorts());
+}
+
+void PortComboBox::showSerialPorts(const std::vector<kestrane::SerialPort>& ports)
 {
     const QString shown = currentText();
     {
         const QSignalBlocker quiet(this);
-        while (count() > FixedEntries)
-            removeItem(count() - 1);
-        for (const QString& port : serialPortsPresent())
-            if (findText(port, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-                addItem(port);
+        auto* entries = qobject_cast<QStandardItemModel*>(model());
+        entries->removeRows(0, serialEntries_);
+        serialEntries_ = 0;
+        for (const kestrane::SerialPort& port : ports) {
+            std::vector<std::string> names{port.device};
+            names.insert(names.end(), port.stableNames.begin(), port.stableNames.end());
+            for (const std::string& name : names)
+                entries->insertRow(serialEntries_++,
+                                   new PortItem(QString::fromStdString(name),
+                                                QString::fromStdString(kestrane::serialPortLabel(port, name))));
+        }
     }
     selectPort(shown.toStdString());
 }

@@ -3,21 +3,33 @@
 #include <QComboBox>
 
 #include <string>
+#include <vector>
 
-// The port list: the fixed entries at their stored positions ("lpt1" … "com4", "usb"), then the
-// serial ports present, found when the owner asks and again each time the list opens. The user may
-// type any port.
+namespace kestrane {
+struct SerialPort;
+}
+
+// The port list: first the serial ports present, each under its device name and its stable names
+// and shown with what it is ("/dev/ttyACM0 — Arduino Uno (2341:0043)"), then "usb", and after a
+// separator the entries of the time of printer-port cables and COM1 to COM4. The ports are found
+// when the owner asks and again each time the list opens. An entry's text, what the box shows
+// once it is chosen, is the port's name alone; the user may type any port.
 class PortComboBox : public QComboBox {
 public:
     explicit PortComboBox(QWidget* parent);
 
     // The port as shown, typed or chosen, without the ASCII blanks around it.
     std::string port() const;
-    // Shows a port: selects the entry that equals it, or shows it as typed.
+    // Shows a port: selects the entry that names it, or shows it as typed.
     void selectPort(const std::string& port);
 
-    // The entries after the fixed ones become the serial ports present now; what the box shows stays.
+    // Looks for the serial ports present now (a scan of the system's devices) and shows them.
     void listSerialPorts();
+    // The serial ports' entries become these; what the box shows stays.
+    void showSerialPorts(const std::vector<kestrane::SerialPort>& ports);
 
     void showPopup() override;
+
+private:
+    int serialEntries_ = 0;
 };

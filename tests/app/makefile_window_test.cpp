@@ -64,7 +64,8 @@ protected:
         control<QListWidget>(*window, "ACodeBox")->addItems({QStringLiteral("start"), QStringLiteral("Table.S")});
         control<QListWidget>(*window, "EDirBox")->addItem(QStringLiteral("/home/ann/include"));
         control<QComboBox>(*window, "ProgrammerBox")->setCurrentIndex(11); // stk500
-        control<QComboBox>(*window, "PortBox")->setCurrentIndex(4);        // com1
+        auto* ports = control<QComboBox>(*window, "PortBox");
+        ports->setCurrentIndex(ports->findText(QStringLiteral("com1")));
         for (const char* name : {"ProgAVer", "ProgWFlash", "ProgNoReset", "WrLFuse", "WrBFuse"})
             control<QCheckBox>(*window, name)->setChecked(true);
         clickLine(control<QListWidget>(*window, "FuseBox"), 0);

@@ -1,7 +1,10 @@
 // The port menu, the Diagram button, the web link and the About dialog.
+#include "app/portcombobox.h"
 #include "common/fakeavrdude.h"
 #include "common/programdir.h"
 #include "common/userinput.h"
+
+#include "project/serialports.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +16,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QStandardPaths>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -61,7 +63,7 @@ TEST_F(ProgrammerWindow, EachPortMenuItemSelectsItsPortAndShowsNoCheckMark)
         for (int before : {-1, 0, 7}) {
             portBox->setCurrentIndex(before);
             chooseMenuEntry(*window, entry.item);
-            EXPECT_EQ(portBox->currentIndex(), entry.position);
+            EXPECT_EQ(portBox->itemText(portBox->currentIndex()), QString::fromLatin1(entry.port));
             EXPECT_EQ(portBox->currentText(), QString::fromLatin1(entry.port));
         }
         EXPECT_FALSE(control<QAction>(*window, entry.item)->isCheckable());
@@ -144,24 +146,36 @@ TEST_F(ProgrammerWindow, BootloaderProgrammersSayTheyWriteNoFuses)
     EXPECT_TRUE(note->text().contains("cannot write fuses or lock bits")) << note->text().toStdString();
 }
 
+// The entries in front of "usb": the serial ports' names.
+QStringList serialEntries(const QComboBox* portBox)
+{
+    QStringList names;
+    for (int i = 0; i < portBox->findText(QStringLiteral("usb")); ++i)
+        names << portBox->itemText(i);
+    return names;
+}
+
+// The names the system gives the serial ports present: each device, then its stable names.
+QStringList serialPortsPresent()
+{
+    QStringList names;
+    for (const kestrane::SerialPort& port : kestrane::serialPorts()) {
+        names << QString::fromStdString(port.device);
+        for (const std::string& name : port.stableNames)
+            names << QString::fromStdString(name);
+    }
+    return names;
+}
+
 // The serial ports are looked up again whenever the list opens; what the box shows stays.
 TEST_F(ProgrammerWindow, PortListOffersTheSerialPortsPresentWhenItOpens)
 {
-    auto* portBox = control<QComboBox>(*window, "PortBox");
-    portBox->addItem(QStringLiteral("/dev/ttyUSB-unplugged"));
+    auto* portBox = control<PortComboBox>(*window, "PortBox");
+    portBox->showSerialPorts({{"/dev/ttyUSB-unplugged", {}, {}, {}, {}, {}, {}}});
     typeInto(portBox, QStringLiteral("/dev/ttyS77"));
     portBox->showPopup();
     portBox->hidePopup();
-
-    QStringList present;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        present << port.systemLocation();
-    QStringList listed;
-    for (int i = 9; i < portBox->count(); ++i)
-        listed << portBox->itemText(i);
-    std::sort(present.begin(), present.end());
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, present);
+    EXPECT_EQ(serialEntries(portBox), serialPortsPresent());
     EXPECT_EQ(portBox->currentText(), "/dev/ttyS77");
 }
 
@@ -171,19 +185,53 @@ TEST_F(ProgrammerWindow, PortListHoldsTheSerialPortsPresentOnceTheWindowIsShown)
 {
     auto* portBox = control<QComboBox>(*window, "PortBox");
     typeInto(portBox, QStringLiteral("/dev/ttyS77"));
-    QStringList present;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        present << port.systemLocation();
-    std::sort(present.begin(), present.end());
-    const auto listed = [portBox] {
-        QStringList entries;
-        for (int i = 9; i < portBox->count(); ++i)
-            entries << portBox->itemText(i);
-        std::sort(entries.begin(), entries.end());
-        return entries;
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == present; }, 5000)) << listed().join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return serialEntries(portBox) == serialPortsPresent(); }, 5000))
+        << serialEntries(portBox).join(' ').toStdString();
     EXPECT_EQ(portBox->currentText(), "/dev/ttyS77");
+}
+
+// Today's ports come first, each under its device and its stable names with what it is; the old
+// entries follow a separator. A chosen entry shows, and gives as the port, the port's name alone.
+// (A box of its own: the window's looks at this machine's ports would replace these.)
+TEST(PortList, NamesWhatEachPortIs)
+{
+    QWidget page;
+    auto* portBox = new PortComboBox(&page);
+    page.show();
+    kestrane::SerialPort uno{"/dev/ttyACM0", "Arduino Uno", "Arduino (www.arduino.cc)", 0x2341, 0x0043, "7583", {}};
+    uno.stableNames = {"/dev/serial/by-id/usb-Arduino_Uno_7583-if00"};
+    const kestrane::SerialPort unknown{"/dev/ttyS4", {}, {}, {}, {}, {}, {}};
+    portBox->showSerialPorts({uno, unknown});
+
+    QStringList names;
+    QStringList shown;
+    for (int i = 0; i < portBox->count(); ++i) {
+        names << portBox->itemText(i);
+        shown << portBox->itemData(i, Qt::DisplayRole).toString();
+    }
+    const QString unoLabel = QString::fromUtf8(" \u2014 Arduino Uno (2341:0043)");
+    EXPECT_EQ(names,
+              QStringList({"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno_7583-if00", "/dev/ttyS4", "usb", "",
+                           "lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}));
+    EXPECT_EQ(shown.mid(0, 4),
+              QStringList({"/dev/ttyACM0" + unoLabel, "/dev/serial/by-id/usb-Arduino_Uno_7583-if00" + unoLabel,
+                           "/dev/ttyS4", "usb"}));
+    EXPECT_EQ(portBox->itemData(4, Qt::AccessibleDescriptionRole).toString(), "separator");
+
+    // Chosen by keys, as a user does.
+    portBox->setCurrentIndex(0);
+    pressKey(portBox, Qt::Key_Down);
+    EXPECT_EQ(portBox->currentText(), "/dev/serial/by-id/usb-Arduino_Uno_7583-if00");
+    EXPECT_EQ(portBox->port(), "/dev/serial/by-id/usb-Arduino_Uno_7583-if00");
+
+    // A new scan keeps what is shown; the fixed entries are found by name.
+    portBox->showSerialPorts({unknown});
+    EXPECT_EQ(portBox->currentText(), "/dev/serial/by-id/usb-Arduino_Uno_7583-if00");
+    EXPECT_EQ(serialEntries(portBox), QStringList{"/dev/ttyS4"});
+    portBox->selectPort("/dev/ttyS4");
+    EXPECT_EQ(portBox->currentIndex(), 0);
+    portBox->selectPort("com1");
+    EXPECT_EQ(portBox->itemText(portBox->currentIndex()), "com1");
 }
 
 // What the user chooses and types reaches avrdude's command line through the makefile.

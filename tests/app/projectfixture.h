@@ -7,6 +7,7 @@
 #include "common/userinput.h"
 
 #include "app/directorybrowser.h"
+#include "project/choices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -117,9 +119,11 @@ protected:
         const auto index = [this](const char* name) {
             return QString::number(control<QComboBox>(*window, name)->currentIndex());
         };
-        // A typed port keeps the entry it was typed over current: the entry its text names counts.
-        auto* portBox = control<QComboBox>(*window, "PortBox");
-        const int port = portBox->findText(portBox->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // The position a project stores for the port: that of a fixed entry, else -1.
+        const QString portName = control<QComboBox>(*window, "PortBox")->currentText();
+        const auto fixed = std::find(kestrane::PortChoices.begin(), kestrane::PortChoices.end(), portName.toStdString());
+        const int port =
+            fixed == kestrane::PortChoices.end() ? -1 : static_cast<int>(fixed - kestrane::PortChoices.begin());
         QStringList state;
         state << "MicroBox=" + QString::number(control<QListWidget>(*window, "MicroBox")->currentRow())
               << "Format=" + index("FormatBox") << "Optimize=" + index("OptimizeBox") << "CStd=" + index("CStdBox")

@@ -88,9 +88,10 @@ TEST_F(WindowLayout, FixedListsInStoredOrder)
     EXPECT_EQ(list("OptimizeBox"), QStringList({"s", "0", "1", "2", "3"}));
     EXPECT_EQ(list("CStdBox"), QStringList({"gnu99", "c99", "gnu89", "c89"}));
     EXPECT_EQ(list("FormatBox"), QStringList({"ihex", "srec", "binary"}));
-    // The serial ports present follow the fixed entries.
-    EXPECT_EQ(list("PortBox").mid(0, 9),
-              QStringList({"lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4", "usb"}));
+    // The serial ports present come before "usb"; the old entries follow a separator.
+    const QStringList ports = list("PortBox");
+    EXPECT_EQ(ports.mid(ports.indexOf("usb")),
+              QStringList({"usb", "", "lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}));
     // The programmers of the first releases, then today's, each with what it is.
     auto* programmers = control<QComboBox>(*window, "ProgrammerBox");
     QStringList ids;
