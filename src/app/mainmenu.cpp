@@ -27,6 +27,7 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent)
     addProjectMenu(bar);
     addFileMenu(bar);
     addProgrammerMenu(bar);
+    addBoardMenu(bar);
     QAction* about = named(bar->addAction(QStringLiteral("&About")), "About1");
     connect(about, &QAction::triggered, this, &MainMenu::aboutRequested);
 }
@@ -80,6 +81,21 @@ void MainMenu::addProgrammerMenu(QMenuBar* bar)
         QMenu* under = port.submenu == PortMenuEntry::Printer ? printer : serial;
         QAction* entry = named(under->addAction(QString::fromLatin1(port.caption)), port.designerName);
         connect(entry, &QAction::triggered, this, [this, i] { emit portEntryChosen(static_cast<int>(i)); });
+    }
+}
+
+void MainMenu::addBoardMenu(QMenuBar* bar)
+{
+    boards_ = named(bar->addMenu(QStringLiteral("&Board")), "BoardMenu");
+}
+
+void MainMenu::showBoards(const QStringList& names)
+{
+    boards_->clear();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // '&' in a board's name is a letter of the name, not an access key.
+        QAction* entry = boards_->addAction(QString(names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(entry, &QAction::triggered, this, [this, i] { emit boardChosen(static_cast<int>(i)); });
     }
 }
 

@@ -45,6 +45,8 @@ public:
     ~MainMenu() override;
 
     void showRecentProjects(const kestrane::PastProjectList& projects);
+    // The board presets' names, in the "&Board" menu in this order.
+    void showBoards(const QStringList& names);
 
 signals:
     void newRequested();
@@ -60,6 +62,8 @@ signals:
     void deleteAsmFileRequested();
     // entry: the position in PortMenuEntries.
     void portEntryChosen(int entry);
+    // board: the position of the preset among those showBoards() was given.
+    void boardChosen(int board);
     void aboutRequested();
 
 private:
@@ -68,6 +72,8 @@ private:
     void addProjectMenu(QMenuBar* bar);
     void addFileMenu(QMenuBar* bar);
     void addProgrammerMenu(QMenuBar* bar);
+    void addBoardMenu(QMenuBar* bar);
 
     std::unique_ptr<RecentProjectsMenu> recentProjects_;
+    QMenu* boards_ = nullptr;
 };

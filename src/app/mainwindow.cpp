@@ -71,6 +71,7 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
 
     connectHandlers();
     guard([this] { FormCreate(); });
+    guard([this] { loadBoardPresets(); });
     if (placement)
         applyPlacement(*this, *placement);
     AboutForm = new TAboutForm(this);
@@ -153,6 +154,8 @@ void TForm1::connectHandlers()
         guard([this, entry] { (this->*portHandlers.at(static_cast<std::size_t>(entry)))(); });
     });
     runOn(menu_, &MainMenu::aboutRequested, &TForm1::About1Click);
+    connect(
+        menu_, &MainMenu::boardChosen, this, [this](int board) { guard([this, board] { applyBoardPreset(board); }); });
 
     // Edits without a handler of their own (drop-down lists, ticks, typing) show the mark as they
     // happen; guard() shows it after every handler.

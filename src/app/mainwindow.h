@@ -115,6 +115,12 @@ private:
     // Hands a file or address to the desktop; throws naming it when the desktop cannot open it.
     void openOnDesktop(const QString& pathOrAddress);
 
+    // board presets
+    // Reads the presets into the "&Board" menu; the problems of their files, together, in one error.
+    void loadBoardPresets();
+    // Sets the project up for the preset, as an unsaved change.
+    void applyBoardPreset(int board);
+
     // makefile
     void BitBtn1Click();
     void MakeMakefile();

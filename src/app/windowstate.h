@@ -3,6 +3,7 @@
 #include "micro/fusepicker.h"
 #include "micro/processorlist.h"
 #include "project/appfiles.h"
+#include "project/boards.h"
 #include "project/history.h"
 #include "project/project.h"
 
@@ -34,6 +35,8 @@ struct WindowState {
     // The makefile "Create Makefile" made last, as "Save MakeFile" writes it; empty when there is
     // none, or when it was made for another main C file.
     std::vector<std::string> makefile;
+    // The board presets, shipped and the user's, as the "&Board" menu lists them.
+    std::vector<kestrane::Board> boards;
 
     void loadHistory();
     // Merges this window's moves into "History.Lst" as it is now (other windows may have written

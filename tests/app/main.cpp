@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KESTRANE_TEST_DATA "/desktop-screen.json");
+    // The user's own board presets are those a test writes, never the ones of whoever runs the tests.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication application(argc, argv);
     quietOffscreenNotices();
     ::testing::InitGoogleTest(&argc, argv);

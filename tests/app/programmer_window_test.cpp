@@ -211,11 +211,24 @@ TEST(PortList, NamesWhatEachPortIs)
     }
     const QString unoLabel = QString::fromUtf8(" \u2014 Arduino Uno (2341:0043)");
     EXPECT_EQ(names,
-              QStringList({"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno_7583-if00", "/dev/ttyS4", "usb", "",
-                           "lpt1", "lpt2", "lpt3", "lpt4", "com1", "com2", "com3", "com4"}));
+              QStringList({"/dev/ttyACM0",
+                           "/dev/serial/by-id/usb-Arduino_Uno_7583-if00",
+                           "/dev/ttyS4",
+                           "usb",
+                           "",
+                           "lpt1",
+                           "lpt2",
+                           "lpt3",
+                           "lpt4",
+                           "com1",
+                           "com2",
+                           "com3",
+                           "com4"}));
     EXPECT_EQ(shown.mid(0, 4),
-              QStringList({"/dev/ttyACM0" + unoLabel, "/dev/serial/by-id/usb-Arduino_Uno_7583-if00" + unoLabel,
-                           "/dev/ttyS4", "usb"}));
+              QStringList({"/dev/ttyACM0" + unoLabel,
+                           "/dev/serial/by-id/usb-Arduino_Uno_7583-if00" + unoLabel,
+                           "/dev/ttyS4",
+                           "usb"}));
     EXPECT_EQ(portBox->itemData(4, Qt::AccessibleDescriptionRole).toString(), "separator");
 
     // Chosen by keys, as a user does.

@@ -121,7 +121,8 @@ protected:
         };
         // The position a project stores for the port: that of a fixed entry, else -1.
         const QString portName = control<QComboBox>(*window, "PortBox")->currentText();
-        const auto fixed = std::find(kestrane::PortChoices.begin(), kestrane::PortChoices.end(), portName.toStdString());
+        const auto fixed =
+            std::find(kestrane::PortChoices.begin(), kestrane::PortChoices.end(), portName.toStdString());
         const int port =
             fixed == kestrane::PortChoices.end() ? -1 : static_cast<int>(fixed - kestrane::PortChoices.begin());
         QStringList state;

@@ -15,7 +15,12 @@
 // state files the window keeps there.
 class ProgramDir {
 public:
-    ProgramDir() { dir.setAutoRemove(true); }
+    ProgramDir()
+    {
+        dir.setAutoRemove(true);
+        // As the program ships it, without presets; a missing one would be reported at every start.
+        write(QStringLiteral("Boards.ini"), {});
+    }
 
     QString path() const { return dir.path() + QDir::separator(); }
     QString programFile() const { return path() + QStringLiteral("kestrane"); }

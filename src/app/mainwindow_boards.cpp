@@ -1,0 +1,38 @@
+// The board presets: the "&Board" menu and what choosing a board does to the project.
+#include "app/mainmenu.h"
+#include "app/mainwindow.h"
+#include "micro/processorlist.h"
+#include "project/applyboard.h"
+#include "project/processorchoice.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+void TForm1::loadBoardPresets()
+{
+    kestrane::BoardList list = kestrane::loadBoards(state_.files.shippedBoardsFile(), state_.files.userBoardsFile());
+    state_.boards = std::move(list.boards);
+    QStringList names;
+    for (const kestrane::Board& board : state_.boards)
+        names << QString::fromStdString(board.name);
+    menu_->showBoards(names);
+    if (list.problems.empty())
+        return;
+    std::string message = "Some board presets were left out:";
+    for (const std::string& problem : list.problems)
+        message += "\n" + problem;
+    throw std::runtime_error(message);
+}
+
+// The pages show the project as the board sets it up; the project as last stored stays, so the
+// title marks the change until it is saved.
+void TForm1::applyBoardPreset(int board)
+{
+    const std::vector<std::string> processors = kestrane::processorNames(state_.processors);
+    kestrane::Project project = projectFromControls();
+    kestrane::applyBoard(project, state_.boards.at(static_cast<std::size_t>(board)), processors);
+    const kestrane::Project stored = state_.storedProject;
+    showProject(project, kestrane::chooseProcessor(project, processors).position);
+    state_.storedProject = stored;
+}
