@@ -82,6 +82,7 @@ void MainMenu::addProgrammerMenu(QMenuBar* bar)
         QAction* entry = named(under->addAction(QString::fromLatin1(port.caption)), port.designerName);
         connect(entry, &QAction::triggered, this, [this, i] { emit portEntryChosen(static_cast<int>(i)); });
     }
+    addCommand(menu, "ShowSerialMonitor", "Serial &Monitor", &MainMenu::serialMonitorRequested);
 }
 
 void MainMenu::addBoardMenu(QMenuBar* bar)

@@ -62,6 +62,7 @@ signals:
     void deleteAsmFileRequested();
     // entry: the position in PortMenuEntries.
     void portEntryChosen(int entry);
+    void serialMonitorRequested();
     // board: the position of the preset among those showBoards() was given.
     void boardChosen(int board);
     void aboutRequested();

@@ -9,6 +9,7 @@
 #include "app/mainmenu.h"
 #include "app/makefilepage.h"
 #include "app/programmerpage.h"
+#include "app/serialmonitor.h"
 #include "app/windowgeometry.h"
 #include "micro/processorlist.h"
 #include "project/avrdudeprogrammers.h"
@@ -18,6 +19,7 @@
 #include "project/windowplacement.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +60,12 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     layout->addWidget(pages, 1);
     layout->addWidget(bottom_);
     setCentralWidget(central);
+    // Under the pages, shown when asked for.
+    monitorPanel_ = named(new QDockWidget(QStringLiteral("Serial Monitor"), this), "SerialMonitorPanel");
+    monitor_ = named(new SerialMonitor(monitorPanel_), "SerialMonitor");
+    monitorPanel_->setWidget(monitor_);
+    addDockWidget(Qt::BottomDockWidgetArea, monitorPanel_);
+    monitorPanel_->hide();
 
     // Every start after the first finds the window's size and place in "Settings.ini": only the
     // first works out a size, from the Programmer page, which is otherwise made when first shown.
@@ -154,6 +162,9 @@ void TForm1::connectHandlers()
         guard([this, entry] { (this->*portHandlers.at(static_cast<std::size_t>(entry)))(); });
     });
     runOn(menu_, &MainMenu::aboutRequested, &TForm1::About1Click);
+    runOn(menu_, &MainMenu::serialMonitorRequested, &TForm1::showSerialMonitor);
+    runOn(monitor_, &SerialMonitor::openRequested, &TForm1::openSerialMonitor);
+    runOn(monitor_, &SerialMonitor::sendRequested, &TForm1::sendToSerialMonitor);
     connect(
         menu_, &MainMenu::boardChosen, this, [this](int board) { guard([this, board] { applyBoardPreset(board); }); });
 

@@ -16,6 +16,8 @@ class BottomPanel;
 class MainMenu;
 class MakefilePage;
 class ProgrammerPage;
+class QDockWidget;
+class SerialMonitor;
 class TAboutForm;
 
 namespace kestrane {
@@ -115,6 +117,12 @@ private:
     // Hands a file or address to the desktop; throws naming it when the desktop cannot open it.
     void openOnDesktop(const QString& pathOrAddress);
 
+    // the serial monitor
+    void showSerialMonitor();
+    // Opens the monitor on the port the Programmer page names.
+    void openSerialMonitor();
+    void sendToSerialMonitor();
+
     // board presets
     // Reads the presets into the "&Board" menu; the problems of their files, together, in one error.
     void loadBoardPresets();
@@ -171,6 +179,9 @@ private:
     ProgrammerPage* programmer_ = nullptr;
     MakefilePage* makefile_ = nullptr;
     BottomPanel* bottom_ = nullptr;
+    // Programming through the board's port goes between monitor_->releasePort() and resumePort().
+    SerialMonitor* monitor_ = nullptr;
+    QDockWidget* monitorPanel_ = nullptr;
     TAboutForm* AboutForm = nullptr;
 
     // Dialogs, which keep their directory and file name between uses.

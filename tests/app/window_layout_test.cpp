@@ -216,7 +216,7 @@ TEST_F(WindowLayout, MenusWithAccessKeys)
     EXPECT_EQ(actionTexts("File1"), QStringList({"&Add", "&Delete"}));
     EXPECT_EQ(actionTexts("Add1"), QStringList({"&Asm file", "&C file"}));
     EXPECT_EQ(actionTexts("Delete1"), QStringList({"&Asm file", "&C file"}));
-    EXPECT_EQ(actionTexts("Programmer1"), QStringList({"&Printer", "&Serial"}));
+    EXPECT_EQ(actionTexts("Programmer1"), QStringList({"&Printer", "&Serial", "Serial &Monitor"}));
     EXPECT_EQ(actionTexts("Port1"), QStringList({"Lpt&1", "Lpt&2", "Lpt&3", "Lpt&4"}));
     EXPECT_EQ(actionTexts("Serial1"), QStringList({"Comm&1", "Comm&2", "Comm&3", "Comm&4"}));
     for (const QAction* action :

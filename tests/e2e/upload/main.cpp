@@ -1,7 +1,9 @@
 // uno_simulator: an Arduino Uno in simulation, for tests that upload firmware with avrdude.
 //
-//   uno_simulator BOOTLOADER.hex UART_LOG [SECONDS]
+//   uno_simulator [--sketch] BOOTLOADER.hex UART_LOG [SECONDS]
 //
+// With --sketch the image is a sketch from address 0 instead, as an in-system programmer leaves
+// it: resets start it, with no bootloader.
 // Prints the path of the board's serial terminal as the first line of standard output, then runs
 // the board paced to the wall clock until SIGTERM or SIGINT, or until SECONDS (default 300) have
 // passed. A program opening the terminal resets the board, as opening a real Uno's port does.
@@ -60,9 +62,9 @@ void report(const UnoBoard& board, const std::string& what)
         stderr, "uno_simulator: %.3f s: %s\n", static_cast<double>(board.cycles()) / UnoBoard::clockHz, what.c_str());
 }
 
-int simulate(const std::string& bootloader, const std::string& logPath, double timeLimit)
+int simulate(const std::string& image, UnoBoard::Image kind, const std::string& logPath, double timeLimit)
 {
-    UnoBoard board(bootloader);
+    UnoBoard board(image, kind);
     UartLog log(logPath);
     SerialTerminal terminal;
 
@@ -115,8 +117,14 @@ int simulate(const std::string& bootloader, const std::string& logPath, double t
 
 int main(int argc, char* argv[])
 {
+    UnoBoard::Image kind = UnoBoard::Image::Bootloader;
+    if (argc > 1 && std::strcmp(argv[1], "--sketch") == 0) {
+        kind = UnoBoard::Image::Sketch;
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: uno_simulator BOOTLOADER.hex UART_LOG [SECONDS]\n");
+        std::fprintf(stderr, "usage: uno_simulator [--sketch] BOOTLOADER.hex UART_LOG [SECONDS]\n");
         return 2;
     }
     double timeLimit = 300;
@@ -131,7 +139,7 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        return simulate(argv[1], argv[2], timeLimit);
+        return simulate(argv[1], kind, argv[2], timeLimit);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "uno_simulator: %s\n", error.what());
         return 1;
