@@ -90,7 +90,7 @@ void MainMenu::addBoardMenu(QMenuBar* bar)
     boards_ = named(bar->addMenu(QStringLiteral("&Board")), "BoardMenu");
 }
 
-void MainMenu::showBoards(const QStringList& names)
+void MainMenu::showBoards(const QStringList& names, const QString& note)
 {
     boards_->clear();
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -98,6 +98,8 @@ void MainMenu::showBoards(const QStringList& names)
         QAction* entry = boards_->addAction(QString(names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(entry, &QAction::triggered, this, [this, i] { emit boardChosen(static_cast<int>(i)); });
     }
+    if (!note.isEmpty())
+        boards_->addAction(QString(note).replace(QLatin1Char('&'), QStringLiteral("&&")))->setEnabled(false);
 }
 
 void MainMenu::showRecentProjects(const kestrane::PastProjectList& projects)

@@ -45,8 +45,9 @@ public:
     ~MainMenu() override;
 
     void showRecentProjects(const kestrane::PastProjectList& projects);
-    // The board presets' names, in the "&Board" menu in this order.
-    void showBoards(const QStringList& names);
+    // The board presets' names, in the "&Board" menu in this order; a note, when given, as a last
+    // entry that cannot be chosen.
+    void showBoards(const QStringList& names, const QString& note = {});
 
 signals:
     void newRequested();

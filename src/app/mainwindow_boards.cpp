@@ -5,18 +5,27 @@
 #include "project/applyboard.h"
 #include "project/processorchoice.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <stdexcept>
 
 void TForm1::loadBoardPresets()
 {
-    kestrane::BoardList list = kestrane::loadBoards(state_.files.shippedBoardsFile(), state_.files.userBoardsFile());
+    const std::string shipped = state_.files.shippedBoardsFile();
+    kestrane::BoardList list = kestrane::loadBoards(shipped, state_.files.userBoardsFile());
     state_.boards = std::move(list.boards);
     QStringList names;
     for (const kestrane::Board& board : state_.boards)
         names << QString::fromStdString(board.name);
-    menu_->showBoards(names);
+    // A copy of the program without its presets (the first problem then says so) still starts
+    // without a box to click away: the menu tells.
+    QString note;
+    if (!QFileInfo::exists(QString::fromStdString(shipped)) && !list.problems.empty()) {
+        note = QString::fromStdString(list.problems.front());
+        list.problems.erase(list.problems.begin());
+    }
+    menu_->showBoards(names, note);
     if (list.problems.empty())
         return;
     std::string message = "Some board presets were left out:";

@@ -108,14 +108,18 @@ TEST_F(BoardMenu, MistakesInThePresetFilesAreReportedOnce)
         << ui.errors[0].toStdString();
     EXPECT_EQ(boardEntries(), QStringList({"Uno", "Mine"}));
 
-    // A missing shipped file is one more such problem, never a crash.
+    // A copy of the program without the shipped file starts without an error box; the menu says
+    // what is missing, in an entry that does nothing.
     window.reset();
     ui = ScriptedUi();
     QFile::remove(path("Boards.ini"));
     open();
-    ASSERT_EQ(ui.errors.size(), 1);
-    EXPECT_TRUE(ui.errors[0].contains(QDir::toNativeSeparators(path("Boards.ini")))) << ui.errors[0].toStdString();
-    EXPECT_TRUE(boardEntries().isEmpty());
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    const QList<QAction*> entries = control<QMenu>(*window, "BoardMenu")->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0]->text().contains(QDir::toNativeSeparators(path("Boards.ini"))))
+        << entries[0]->text().toStdString();
+    EXPECT_FALSE(entries[0]->isEnabled());
 }
 
 } // namespace

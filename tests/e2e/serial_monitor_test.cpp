@@ -19,9 +19,9 @@ namespace {
 #ifdef KESTRANE_ECHO_SKETCH
 
 // The simulator running the sketch, for the length of a test.
-class SimulatedUno {
+class EchoingUno {
 public:
-    explicit SimulatedUno(const QString& uartLog)
+    explicit EchoingUno(const QString& uartLog)
     {
         process_.start(
             QStringLiteral(KESTRANE_UNO_SIMULATOR),
@@ -31,7 +31,7 @@ public:
             process_.waitForReadyRead(100);
         port_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
     }
-    ~SimulatedUno()
+    ~EchoingUno()
     {
         process_.terminate();
         if (!process_.waitForFinished(5000)) {
@@ -65,7 +65,7 @@ TEST(SerialMonitor, ShowsWhatTheBoardPrintsSendsALineAndLetsGoForProgramming)
                     " missing when configuring (scripts/setup.sh installs it)";
 #else
     QTemporaryDir work;
-    SimulatedUno uno(work.filePath("uart.log"));
+    EchoingUno uno(work.filePath("uart.log"));
     ASSERT_FALSE(uno.port().isEmpty()) << "the simulator gave no port: " << uno.reports().toStdString();
 
     ProgramDir program;
