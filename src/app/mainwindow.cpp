@@ -294,9 +294,10 @@ void TForm1::askAvrdude()
     answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
 }
 
-// The serial ports (a scan of the system's devices) only add entries to the hidden Programmer page's
-// port list, which looks for them again whenever it opens. avrdude reads its whole configuration to
-// list its programmers: on a machine of two cores it would take the processor from the first frame.
+// The serial ports (a scan of the system's devices, on a worker thread) only add entries to the
+// hidden Programmer page's port list, which looks for them again whenever it opens. avrdude reads
+// its whole configuration to list its programmers: on a machine of two cores either would take the
+// processor from the first frame.
 void TForm1::afterFirstFrame()
 {
     programmer_->listSerialPorts();

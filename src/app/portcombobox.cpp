@@ -4,12 +4,15 @@
 #include "project/choices.h"
 #include "project/serialports.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -82,25 +85,53 @@ void PortComboBox::showPopup()
 // The one place that scans the system for serial ports.
 void PortComboBox::listSerialPorts()
 {
-    showSerialPorts(kestrane::serialPorts());
+    if (scan_)
+        return;
+    scan_ = new QFutureWatcher<std::optional<std::vector<kestrane::SerialPort>>>(this);
+    connect(scan_, &QFutureWatcherBase::finished, this, [this] {
+        auto* answered = std::exchange(scan_, nullptr);
+        answered->deleteLater();
+        // A scan that failed leaves the ports found before.
+        if (const auto& ports = answered->result())
+            showSerialPorts(*ports);
+    });
+    scan_->setFuture(QtConcurrent::run([]() -> std::optional<std::vector<kestrane::SerialPort>> {
+        try {
+            return kestrane::serialPorts();
+        } catch (...) {
+            return std::nullopt;
+        }
+    }));
 }
 
 void PortComboBox::showSerialPorts(const std::vector<kestrane::SerialPort>& ports)
 {
+    QStringList names;
+    QStringList labels;
+    for (const kestrane::SerialPort& port : ports) {
+        std::vector<std::string> portNames{port.device};
+        portNames.insert(portNames.end(), port.stableNames.begin(), port.stableNames.end());
+        for (const std::string& name : portNames) {
+            names << QString::fromStdString(name);
+            labels << QString::fromStdString(kestrane::serialPortLabel(port, name));
+        }
+    }
+    // The open list stays as it is, under the user's pointer, while nothing changed.
+    if (names + labels == shownEntries_)
+        return;
+    shownEntries_ = names + labels;
+
     const QString shown = currentText();
     {
         const QSignalBlocker quiet(this);
         auto* entries = qobject_cast<QStandardItemModel*>(model());
         entries->removeRows(0, serialEntries_);
         serialEntries_ = 0;
-        for (const kestrane::SerialPort& port : ports) {
-            std::vector<std::string> names{port.device};
-            names.insert(names.end(), port.stableNames.begin(), port.stableNames.end());
-            for (const std::string& name : names)
-                entries->insertRow(serialEntries_++,
-                                   new PortItem(QString::fromStdString(name),
-                                                QString::fromStdString(kestrane::serialPortLabel(port, name))));
-        }
+        for (qsizetype i = 0; i < names.size(); ++i)
+            entries->insertRow(serialEntries_++, new PortItem(names[i], labels[i]));
     }
     selectPort(shown.toStdString());
+    // An open list takes the height its new entries need.
+    if (view()->isVisible())
+        QComboBox::showPopup();
 }

@@ -59,7 +59,8 @@ public:
     void startFuseListAtTop();
     // What the installed avrdude knows: marks in ProgrammerBox, or a hint when it could not tell.
     void showAvrdudeProgrammers(const kestrane::AvrdudeProgrammers& avrdude);
-    // The serial ports present become entries of PortBox; the port shown stays.
+    // The serial ports present become entries of PortBox when the scan answers; the port shown
+    // stays. A page not made yet looks for them when it is.
     void listSerialPorts();
     // The port as the user chose it, e.g. from the port menu.
     void selectPort(const std::string& port);

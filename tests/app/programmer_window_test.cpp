@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDesktopServices>
@@ -167,15 +168,20 @@ QStringList serialPortsPresent()
     return names;
 }
 
-// The serial ports are looked up again whenever the list opens; what the box shows stays.
+// The serial ports are looked up again whenever the list opens, which it does at once with the
+// entries it has, taking in the ports found when the answer comes; what the box shows stays.
 TEST_F(ProgrammerWindow, PortListOffersTheSerialPortsPresentWhenItOpens)
 {
     auto* portBox = control<PortComboBox>(*window, "PortBox");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return serialEntries(portBox) == serialPortsPresent(); }, 5000));
     portBox->showSerialPorts({{"/dev/ttyUSB-unplugged", {}, {}, {}, {}, {}, {}}});
     typeInto(portBox, QStringLiteral("/dev/ttyS77"));
     portBox->showPopup();
+    EXPECT_TRUE(portBox->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return serialEntries(portBox) == serialPortsPresent(); }, 5000))
+        << serialEntries(portBox).join(' ').toStdString();
+    EXPECT_TRUE(portBox->view()->isVisible());
     portBox->hidePopup();
-    EXPECT_EQ(serialEntries(portBox), serialPortsPresent());
     EXPECT_EQ(portBox->currentText(), "/dev/ttyS77");
 }
 
