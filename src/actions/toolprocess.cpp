@@ -21,6 +21,7 @@ namespace {
 // that memory stays bounded whatever a tool writes.
 constexpr qsizetype LongestLine = qsizetype{64} * 1024;
 constexpr int KillAfterMs = 500;
+constexpr qint64 ReadSlice = qint64{128} * 1024;
 
 QString quotedForShell(const std::string& word)
 {
@@ -132,9 +133,18 @@ private:
 #endif
     }
 
-    void readOutput()
+    // A tool that writes faster than the window shows is read in slices, each followed by a turn
+    // of the event loop, so that the window never waits for a flood to be split up.
+    void readOutput(bool whole = false)
     {
-        pending_ += process_.readAllStandardOutput();
+        pending_ += whole ? process_.readAllStandardOutput() : process_.read(ReadSlice);
+        if (!whole && process_.bytesAvailable() > 0 && !readAgain_) {
+            readAgain_ = true;
+            QTimer::singleShot(0, &process_, [this] {
+                readAgain_ = false;
+                readOutput();
+            });
+        }
         std::vector<std::string> lines;
         qsizetype from = 0;
         for (;;) {
@@ -161,12 +171,12 @@ private:
     void ended(int status, bool crashed)
     {
         killTimer_.stop();
+        readOutput(true);
         // What the tool started may outlive it, ignoring the request to end: cancelled, the group
         // goes whole.
         if (cancelled_)
             signalGroup(true);
         group_ = 0;
-        readOutput();
         if (!pending_.isEmpty() && callbacks_.lines) {
             std::string last = pending_.toStdString();
             if (last.ends_with('\r'))
@@ -200,7 +210,8 @@ private:
     QElapsedTimer clock_;
     QByteArray pending_;
     bool cancelled_ = false;
-    qint64 group_ = 0; // the process group: the tool's process id, from its start to its end
+    qint64 group_ = 0;
+    bool readAgain_ = false; // the process group: the tool's process id, from its start to its end
 };
 
 ToolProcess::ToolProcess(Callbacks callbacks)
