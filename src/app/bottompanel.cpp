@@ -33,6 +33,13 @@ BottomPanel::BottomPanel(QWidget* parent)
     };
     withKey(BitBtn1, Qt::CTRL | Qt::Key_M, QStringLiteral("Fill in the makefile from the project"));
     withKey(BitBtn3, Qt::CTRL | Qt::SHIFT | Qt::Key_M, QStringLiteral("Save the makefile to a file"));
+    // Their keys belong to the Build menu's entries; the buttons say which.
+    BuildBut = named(new QPushButton(QStringLiteral("Build"), this), "BuildButton");
+    BuildBut->setToolTip(QStringLiteral("Write the makefile into the target directory and run make (Ctrl+B)"));
+    ProgramBut = named(new QPushButton(QStringLiteral("Program"), this), "ProgramButton");
+    ProgramBut->setToolTip(QStringLiteral("Build, then write the firmware to the chip with avrdude (Ctrl+U)"));
+    CleanBut = named(new QPushButton(QStringLiteral("Clean"), this), "CleanButton");
+    CleanBut->setToolTip(QStringLiteral("Remove what make made (make clean)"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
@@ -41,10 +48,23 @@ BottomPanel::BottomPanel(QWidget* parent)
     layout->addStretch();
     layout->addWidget(BitBtn1);
     layout->addWidget(BitBtn3);
+    layout->addSpacing(12);
+    layout->addWidget(BuildBut);
+    layout->addWidget(ProgramBut);
+    layout->addWidget(CleanBut);
 
     connect(BitBtn1, &QPushButton::clicked, this, &BottomPanel::createMakefileRequested);
     connect(BitBtn3, &QPushButton::clicked, this, &BottomPanel::saveMakefileRequested);
+    connect(BuildBut, &QPushButton::clicked, this, &BottomPanel::buildRequested);
+    connect(ProgramBut, &QPushButton::clicked, this, &BottomPanel::programRequested);
+    connect(CleanBut, &QPushButton::clicked, this, &BottomPanel::cleanRequested);
     SiteLabel->installEventFilter(this);
+}
+
+void BottomPanel::enableActions(bool enabled)
+{
+    for (QPushButton* button : {BuildBut, ProgramBut, CleanBut})
+        button->setEnabled(enabled);
 }
 
 // A label has no click of its own: a left button released over it is one.

@@ -11,10 +11,15 @@ class BottomPanel : public QWidget {
     Q_OBJECT
 public:
     explicit BottomPanel(QWidget* parent);
+    // Build, Program and Clean are off while one of them runs.
+    void enableActions(bool enabled);
 
 signals:
     void createMakefileRequested();
     void saveMakefileRequested();
+    void buildRequested();
+    void programRequested();
+    void cleanRequested();
     // A left click on the link.
     void homePageRequested();
 
@@ -25,4 +30,7 @@ private:
     QLabel* SiteLabel = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn3 = nullptr;
+    QPushButton* BuildBut = nullptr;
+    QPushButton* ProgramBut = nullptr;
+    QPushButton* CleanBut = nullptr;
 };

@@ -28,6 +28,7 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* parent)
     addFileMenu(bar);
     addProgrammerMenu(bar);
     addBoardMenu(bar);
+    addBuildMenu(bar);
     QAction* about = named(bar->addAction(QStringLiteral("&About")), "About1");
     connect(about, &QAction::triggered, this, &MainMenu::aboutRequested);
 }
@@ -69,6 +70,20 @@ void MainMenu::addFileMenu(QMenuBar* bar)
     QMenu* remove = named(menu->addMenu(QStringLiteral("&Delete")), "Delete1");
     addCommand(remove, "Asmfile2", "&Asm file", &MainMenu::deleteAsmFileRequested);
     addCommand(remove, "Cfile2", "&C file", &MainMenu::deleteCFileRequested);
+}
+
+void MainMenu::addBuildMenu(QMenuBar* bar)
+{
+    buildMenu_ = named(bar->addMenu(QStringLiteral("&Build")), "BuildMenu");
+    addCommand(buildMenu_, "BuildEntry", "&Build", &MainMenu::buildRequested)->setShortcut(Qt::CTRL | Qt::Key_B);
+    addCommand(buildMenu_, "ProgramEntry", "&Program", &MainMenu::programRequested)->setShortcut(Qt::CTRL | Qt::Key_U);
+    addCommand(buildMenu_, "CleanEntry", "&Clean", &MainMenu::cleanRequested);
+}
+
+void MainMenu::enableActions(bool enabled)
+{
+    for (QAction* entry : buildMenu_->actions())
+        entry->setEnabled(enabled);
 }
 
 void MainMenu::addProgrammerMenu(QMenuBar* bar)

@@ -48,6 +48,8 @@ public:
     // The board presets' names, in the "&Board" menu in this order; a note, when given, as a last
     // entry that cannot be chosen.
     void showBoards(const QStringList& names, const QString& note = {});
+    // Build, Program and Clean are off while one of them runs.
+    void enableActions(bool enabled);
 
 signals:
     void newRequested();
@@ -67,6 +69,9 @@ signals:
     // board: the position of the preset among those showBoards() was given.
     void boardChosen(int board);
     void aboutRequested();
+    void buildRequested();
+    void programRequested();
+    void cleanRequested();
 
 private:
     // The entry under its designer name; choosing it sends the signal.
@@ -75,7 +80,9 @@ private:
     void addFileMenu(QMenuBar* bar);
     void addProgrammerMenu(QMenuBar* bar);
     void addBoardMenu(QMenuBar* bar);
+    void addBuildMenu(QMenuBar* bar);
 
     std::unique_ptr<RecentProjectsMenu> recentProjects_;
     QMenu* boards_ = nullptr;
+    QMenu* buildMenu_ = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "app/filespage.h"
 #include "app/mainmenu.h"
 #include "app/makefilepage.h"
+#include "app/outputpanel.h"
+#include "actions/toolaction.h"
 #include "app/programmerpage.h"
 #include "app/serialmonitor.h"
 #include "app/windowgeometry.h"
@@ -26,6 +28,7 @@
 #include <QFutureWatcher>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,10 +57,18 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     pages->addTab(makefile_, QStringLiteral("Makefile"));
     pages->setCurrentIndex(0);
     bottom_ = new BottomPanel(central);
+    // The output of Build, Program and Clean under the pages; the user sizes the two.
+    auto* split = named(new QSplitter(Qt::Vertical, central), "OutputSplitter");
+    split->addWidget(pages);
+    output_ = new OutputPanel(split);
+    split->addWidget(output_);
+    split->setStretchFactor(0, 1);
+    split->setChildrenCollapsible(false);
+    action_ = makeActionRunner();
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pages, 1);
+    layout->addWidget(split, 1);
     layout->addWidget(bottom_);
     setCentralWidget(central);
     // Under the pages, shown when asked for.
@@ -85,6 +96,7 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     AboutForm = new TAboutForm(this);
 }
 
+// A running action ends with the window: its whole process group is stopped.
 TForm1::~TForm1() = default;
 
 bool TForm1::guard(const std::function<void()>& handler)
@@ -134,6 +146,16 @@ void TForm1::connectHandlers()
     runOn(bottom_, &BottomPanel::createMakefileRequested, &TForm1::BitBtn1Click);
     runOn(bottom_, &BottomPanel::saveMakefileRequested, &TForm1::BitBtn3Click);
     runOn(bottom_, &BottomPanel::homePageRequested, &TForm1::SiteLabelClick);
+    runOn(bottom_, &BottomPanel::buildRequested, &TForm1::BuildClick);
+    runOn(bottom_, &BottomPanel::programRequested, &TForm1::ProgramClick);
+    runOn(bottom_, &BottomPanel::cleanRequested, &TForm1::CleanClick);
+    runOn(menu_, &MainMenu::buildRequested, &TForm1::BuildClick);
+    runOn(menu_, &MainMenu::programRequested, &TForm1::ProgramClick);
+    runOn(menu_, &MainMenu::cleanRequested, &TForm1::CleanClick);
+    runOn(output_, &OutputPanel::cancelRequested, &TForm1::CancelButtonClick);
+    connect(output_, &OutputPanel::diagnosticChosen, this, [this](const QString& path, int line) {
+        guard([this, &path, line] { openDiagnostic(path, line); });
+    });
 
     runOn(menu_, &MainMenu::newRequested, &TForm1::New1Click);
     runOn(menu_, &MainMenu::loadRequested, &TForm1::Load1Click);
@@ -346,6 +368,14 @@ void TForm1::Quit1Click()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Closing stops a running action, but only when the user says so; the window's end stops it.
+    if (action_->running()
+        && !ui_.askYesNo(this,
+                         QStringLiteral("A build, upload or clean is still running. Stop it and close the "
+                                        "window?"))) {
+        event->ignore();
+        return;
+    }
     // A window without a project file keeps its state in "Settings.ini" alone, which the close
     // writes: only a named project has changes a close would leave unsaved.
     bool mayClose = true;

@@ -9,20 +9,24 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 class BottomPanel;
 class MainMenu;
 class MakefilePage;
+class OutputPanel;
 class ProgrammerPage;
 class QDockWidget;
 class SerialMonitor;
 class TAboutForm;
 
 namespace kestrane {
+enum class ActionKind;
+class ToolAction;
 struct Project;
-}
+} // namespace kestrane
 
 // The main window. Its pages hold the project and say what the user asks for; every command is one
 // of the window's event handlers, each run through guard(), which shows the error box when it
@@ -136,6 +140,21 @@ private:
     void saveMakefile();
     // A makefile made for another main C file would mislead: the page and the state drop it.
     void dropMakefile();
+    // Whether the Makefile page shows a makefile the project no longer makes; the page marks it.
+    void showMakefileAge();
+    bool makefileIsStale();
+
+    // Build, Program and Clean (the Build menu, the buttons), their output and Cancel
+    void BuildClick();
+    void ProgramClick();
+    void CleanClick();
+    void CancelButtonClick();
+    void runAction(kestrane::ActionKind kind);
+    std::unique_ptr<kestrane::ToolAction> makeActionRunner();
+    // The action commands are off while one runs.
+    void showActionsEnabled();
+    // A click on an error or warning in the output: its file, handed to the desktop.
+    void openDiagnostic(const QString& path, int line);
 
     // projects and history
     void New1Click();
@@ -182,6 +201,10 @@ private:
     // Programming through the board's port goes between monitor_->releasePort() and resumePort().
     SerialMonitor* monitor_ = nullptr;
     QDockWidget* monitorPanel_ = nullptr;
+    OutputPanel* output_ = nullptr;
+    std::unique_ptr<kestrane::ToolAction> action_;
+    // Program let go of the serial monitor's port for avrdude; it is opened again at the end.
+    bool monitorReleased_ = false;
     TAboutForm* AboutForm = nullptr;
 
     // Dialogs, which keep their directory and file name between uses.

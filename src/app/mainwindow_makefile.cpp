@@ -44,6 +44,13 @@ void TForm1::saveMakefile()
     // Nothing to save would make the chosen file, perhaps the user's own makefile, empty.
     if (state_.makefile.empty())
         throw std::runtime_error("There is no makefile to save yet: create it with \"Create Makefile\" first.");
+    // The page's text no longer follows the project (a clock or fuse changed since): saved as it
+    // is, it would build the firmware for the old settings.
+    if (makefileIsStale()
+        && ui_.askYesNo(this,
+                        QStringLiteral("The makefile on the Makefile page is older than the project. Create it "
+                                       "again before saving?")))
+        MakeMakefile();
     // Offered beside the main C file, under the name make looks for.
     const QString directory = files_->makefileFolder();
     SaveDialog1.initialDirectory = directory;

@@ -142,6 +142,7 @@ void TForm1::showTitle()
 void TForm1::showModified()
 {
     setWindowModified(hasUnsavedChanges());
+    showMakefileAge();
 }
 
 bool TForm1::hasUnsavedChanges() const

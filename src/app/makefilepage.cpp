@@ -4,6 +4,7 @@
 #include "app/shownbytes.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -18,7 +19,14 @@ MakefilePage::MakefilePage(QWidget* parent)
     MakeEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     MakeEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MakeEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StaleMark = named(new QLabel(QStringLiteral("This makefile is older than the project: press Create Makefile to "
+                                                "make it again."),
+                                 this),
+                      "StaleMark");
+    StaleMark->setStyleSheet(QStringLiteral("background: #fff3c4; color: #7a4b00; padding: 4px; font-weight: bold"));
+    StaleMark->setVisible(false);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(StaleMark);
     layout->addWidget(MakeEdit);
 }
 
@@ -34,4 +42,15 @@ void MakefilePage::showMakefile(const std::vector<std::string>& lines)
 void MakefilePage::clearMakefile()
 {
     MakeEdit->clear();
+    showStale(false);
+}
+
+void MakefilePage::showStale(bool stale)
+{
+    StaleMark->setVisible(stale);
+}
+
+bool MakefilePage::isStale() const
+{
+    return !StaleMark->isHidden();
 }

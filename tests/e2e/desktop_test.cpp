@@ -286,3 +286,61 @@ TEST(Desktop, OpeningReportsWhetherThereIsAProgramToOpenWith)
     ASSERT_TRUE(waitFor([&] { return readFile(opened).count('\n') == 2; }, Patience)) << readFile(opened).toStdString();
     EXPECT_EQ(QString::fromUtf8(readFile(opened)), QUrl::fromLocalFile(picture).toString() + '\n' + address + '\n');
 }
+
+// The blink for an ATtiny85 built in the real program on a real display by its key: Ctrl+B writes
+// the makefile beside the sources and runs make there.
+TEST(Desktop, BuildsTheBlinkByItsKey)
+{
+    if (!e2e::haveTools({"Xvfb", "openbox", "wmctrl", "xdotool", "avr-gcc", "make", "avr-size"}))
+        GTEST_SKIP() << "Xvfb, openbox, wmctrl, xdotool or the AVR tool chain is missing (scripts/setup.sh "
+                        "installs them)";
+    VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.start()) << "no X server could be started";
+    QTemporaryDir programDir;
+    const QDir dir = programCopy(programDir);
+    const int attiny85 = e2e::processorIndex(QStringLiteral("ATtiny85"));
+    ASSERT_GE(attiny85, 0);
+
+    QTemporaryDir work;
+    const QDir project(work.path());
+    const QDir blink(QStringLiteral(KESTRANE_TEST_DATA "/blink"));
+    project.mkpath(QStringLiteral("include"));
+    for (const char* name : {"main.c", "led.c", "include/led.h"})
+        ASSERT_TRUE(QFile::copy(blink.filePath(name), project.filePath(name))) << name;
+    // The last session's state: the blink project, as the window stores it on closing.
+    writeFile(dir.filePath("Settings.ini"),
+              QStringLiteral("[Settings]\nMicroBox=%1\nMicroName=ATtiny85\nTarget=main\nTargDir=%2/\nCCode 0=led\n"
+                             "IncDir 0=include\n[Fuses]\n0=223\n1=98\n2=255\n3=255\n")
+                  .arg(attiny85)
+                  .arg(work.path())
+                  .toUtf8());
+
+    QProcess kestrane;
+    kestrane.setProcessEnvironment(desktop.environment);
+    kestrane.start(dir.filePath("kestrane"), {});
+    ASSERT_TRUE(kestrane.waitForStarted(Patience));
+    const bool shown =
+        waitFor([&] { return e2e::run("wmctrl", {"-l"}, {}, desktop.environment, Patience).out.contains(WindowTitle); },
+                Patience);
+    ASSERT_TRUE(shown) << "the window did not appear: " << kestrane.readAllStandardError().toStdString();
+
+    const e2e::Run key =
+        e2e::run("xdotool",
+                 {"search", "--name", WindowTitle, "windowactivate", "--sync", "key", "--clearmodifiers", "ctrl+b"},
+                 {},
+                 desktop.environment,
+                 Patience);
+    EXPECT_EQ(key.status, 0) << key.err.toStdString();
+    const bool built = waitFor([&] { return project.exists("main.hex"); }, Patience);
+    EXPECT_TRUE(built) << "no firmware was built: " << kestrane.readAllStandardError().toStdString();
+    EXPECT_TRUE(readFile(project.filePath("makefile")).contains("# This file is automatically created by Kestrane"));
+    EXPECT_TRUE(readFile(project.filePath("makefile")).contains("MCU = attiny85"));
+
+    // Wait for avr-size after make: the window then closes without asking.
+    QThread::msleep(1000);
+    e2e::run("wmctrl", {"-c", WindowTitle}, {}, desktop.environment, Patience);
+    if (!kestrane.waitForFinished(Patience)) {
+        kestrane.kill();
+        kestrane.waitForFinished();
+    }
+}
