@@ -74,7 +74,7 @@ void MainMenu::addFileMenu(QMenuBar* bar)
 
 void MainMenu::addBuildMenu(QMenuBar* bar)
 {
-    buildMenu_ = named(bar->addMenu(QStringLiteral("&Build")), "BuildMenu");
+    buildMenu_ = named(bar->addMenu(QStringLiteral("B&uild")), "BuildMenu");
     addCommand(buildMenu_, "BuildEntry", "&Build", &MainMenu::buildRequested)->setShortcut(Qt::CTRL | Qt::Key_B);
     addCommand(buildMenu_, "ProgramEntry", "&Program", &MainMenu::programRequested)->setShortcut(Qt::CTRL | Qt::Key_U);
     addCommand(buildMenu_, "CleanEntry", "&Clean", &MainMenu::cleanRequested);

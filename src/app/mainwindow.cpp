@@ -57,13 +57,16 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     pages->addTab(makefile_, QStringLiteral("Makefile"));
     pages->setCurrentIndex(0);
     bottom_ = new BottomPanel(central);
-    // The output of Build, Program and Clean under the pages; the user sizes the two.
+    // The output of Build, Program and Clean under the pages, shown from the first action on; the
+    // user sizes the two.
     auto* split = named(new QSplitter(Qt::Vertical, central), "OutputSplitter");
+    outputSplitter_ = split;
     split->addWidget(pages);
     output_ = new OutputPanel(split);
     split->addWidget(output_);
     split->setStretchFactor(0, 1);
     split->setChildrenCollapsible(false);
+    output_->hide();
     action_ = makeActionRunner();
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@ class BottomPanel;
 class MainMenu;
 class MakefilePage;
 class OutputPanel;
+class QSplitter;
 class ProgrammerPage;
 class QDockWidget;
 class SerialMonitor;
@@ -151,6 +152,7 @@ private:
     void CancelButtonClick();
     void runAction(kestrane::ActionKind kind);
     std::unique_ptr<kestrane::ToolAction> makeActionRunner();
+    void showOutputPanel();
     // The action commands are off while one runs.
     void showActionsEnabled();
     // A click on an error or warning in the output: its file, handed to the desktop.
@@ -202,6 +204,7 @@ private:
     SerialMonitor* monitor_ = nullptr;
     QDockWidget* monitorPanel_ = nullptr;
     OutputPanel* output_ = nullptr;
+    QSplitter* outputSplitter_ = nullptr;
     std::unique_ptr<kestrane::ToolAction> action_;
     // Program let go of the serial monitor's port for avrdude; it is opened again at the end.
     bool monitorReleased_ = false;

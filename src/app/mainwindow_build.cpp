@@ -15,6 +15,7 @@
 #include "project/project.h"
 
 #include <QDir>
+#include <QSplitter>
 
 #include <stdexcept>
 
@@ -71,6 +72,7 @@ void TForm1::runAction(kestrane::ActionKind kind)
     request.makefile = state_.makefile;
     request.sizes = state_.fuses.description().memory;
 
+    showOutputPanel();
     output_->actionStarted(QString::fromLatin1(kestrane::actionName(kind)));
     try {
         try {
@@ -96,6 +98,16 @@ void TForm1::runAction(kestrane::ActionKind kind)
         monitorReleased_ = true;
     }
     showActionsEnabled();
+}
+
+// The first action brings the panel up under the pages, with a third of their height.
+void TForm1::showOutputPanel()
+{
+    if (!output_->isHidden())
+        return;
+    const int height = outputSplitter_->height();
+    output_->show();
+    outputSplitter_->setSizes({height - height / 3, height / 3});
 }
 
 void TForm1::showActionsEnabled()

@@ -209,7 +209,7 @@ TEST_F(WindowLayout, MenusWithAccessKeys)
     QStringList bar;
     for (const QAction* action : window->menuBar()->actions())
         bar << action->text();
-    EXPECT_EQ(bar, QStringList({"&Project", "&File", "P&rogrammer", "&Board", "&About"}));
+    EXPECT_EQ(bar, QStringList({"&Project", "&File", "P&rogrammer", "&Board", "B&uild", "&About"}));
     const QStringList project = actionTexts("Project1");
     EXPECT_EQ(project.mid(0, 4), QStringList({"&New", "&Load", "&Save", "Save &As"}));
     EXPECT_EQ(project.mid(4), QStringList({"", "&Quit"})) << "a separator, then Quit, after the recent projects (none)";
