@@ -231,17 +231,7 @@ TEST(BuildActions, ProgramBuildsAndUploadsThroughTheUnosBootloader)
     const int atmega328p = e2e::processorIndex(QStringLiteral("ATmega328P"));
     ASSERT_GE(atmega328p, 0);
 
-    QFile::copy(QStringLiteral(KESTRANE_SOURCE_DIR "/tests/e2e/upload/firmware/ticker.c"), dir.filePath("ticker.c"));
-    const QString project = dir.filePath(QStringLiteral("ticker.Prj"));
-    kestrane::IniFile ini(project.toStdString());
-    ini.writeInteger("Settings", "MicroBox", atmega328p);
-    ini.writeString("Settings", "Target", "ticker");
-    ini.writeString("Settings", "TargDir", (work.path() + '/').toStdString());
-    ini.writeString("Settings", "ProgrammerName", "arduino");
-    ini.writeString("Settings", "PortName", uno.port().toStdString());
-    ini.writeString("Prog", "Baud", "115200");
-    ini.writeBool("Prog", "Prog_Flash", true);
-    ini.updateFile();
+    const QString project = writeTickerProject(dir, atmega328p, uno.port());
 
     const e2e::Run program = e2e::run(e2e::binary("kestrane-cli"),
                                       {QStringLiteral("program"), project},

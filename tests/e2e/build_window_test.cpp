@@ -235,19 +235,7 @@ TEST(BuildWindowUpload, ProgramBuildsAndUploadsThroughTheUnosBootloader)
     ASSERT_FALSE(uno.port().isEmpty()) << "the simulator gave no port: " << uno.reports().toStdString();
     const int atmega328p = e2e::processorIndex(QStringLiteral("ATmega328P"));
     ASSERT_GE(atmega328p, 0);
-    QFile::copy(QStringLiteral(KESTRANE_SOURCE_DIR "/tests/e2e/upload/firmware/ticker.c"), dir.filePath("ticker.c"));
-    const QString project = dir.filePath(QStringLiteral("ticker.Prj"));
-    {
-        kestrane::IniFile ini(project.toStdString());
-        ini.writeInteger("Settings", "MicroBox", atmega328p);
-        ini.writeString("Settings", "Target", "ticker");
-        ini.writeString("Settings", "TargDir", (work.path() + '/').toStdString());
-        ini.writeString("Settings", "ProgrammerName", "arduino");
-        ini.writeString("Settings", "PortName", uno.port().toStdString());
-        ini.writeString("Prog", "Baud", "115200");
-        ini.writeBool("Prog", "Prog_Flash", true);
-        ini.updateFile();
-    }
+    const QString project = writeTickerProject(dir, atmega328p, uno.port());
     ScriptedUi ui;
     auto window = program.openWindow(ui);
     ui.answer(project);

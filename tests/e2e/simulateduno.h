@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ini/inifile.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -45,5 +49,23 @@ private:
     QString port_;
     QString reports_;
 };
+
+// The ticker firmware copied into dir with a project that uploads it to the board at port through
+// its bootloader; returns the project file's path. processor is ATmega328P's place in the list.
+inline QString writeTickerProject(const QDir& dir, int processor, const QString& port)
+{
+    QFile::copy(QStringLiteral(KESTRANE_SOURCE_DIR "/tests/e2e/upload/firmware/ticker.c"), dir.filePath("ticker.c"));
+    const QString project = dir.filePath(QStringLiteral("ticker.Prj"));
+    kestrane::IniFile ini(project.toStdString());
+    ini.writeInteger("Settings", "MicroBox", processor);
+    ini.writeString("Settings", "Target", "ticker");
+    ini.writeString("Settings", "TargDir", (dir.path() + '/').toStdString());
+    ini.writeString("Settings", "ProgrammerName", "arduino");
+    ini.writeString("Settings", "PortName", port.toStdString());
+    ini.writeString("Prog", "Baud", "115200");
+    ini.writeBool("Prog", "Prog_Flash", true);
+    ini.updateFile();
+    return project;
+}
 
 #endif
