@@ -54,4 +54,25 @@ std::string bitClockSwitch(const std::string& bitClock)
     return "-B " + bitClock;
 }
 
+std::vector<std::string> avrdudeConnectionArguments(const std::string& part, const AvrdudeSettings& avrdude)
+{
+    std::vector<std::string> arguments{"-p", part};
+    if (!avrdude.port.empty())
+        arguments.insert(arguments.end(), {"-P", avrdude.port});
+    arguments.insert(arguments.end(), {"-c", avrdude.programmer});
+    // The switch and its value as two arguments, as the shell splits the makefile's line.
+    const auto addSwitch = [&](const std::string& text) {
+        const std::size_t blank = text.find(' ');
+        arguments.push_back(text.substr(0, blank));
+        arguments.push_back(text.substr(blank + 1));
+    };
+    if (!avrdude.baud.empty())
+        addSwitch(baudSwitch(avrdude.baud));
+    if (!avrdude.bitClock.empty())
+        addSwitch(bitClockSwitch(avrdude.bitClock));
+    if (avrdude.increaseVerbosity)
+        arguments.insert(arguments.end(), {"-v", "-v"});
+    return arguments;
+}
+
 } // namespace kestrane
