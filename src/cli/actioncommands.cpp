@@ -1,5 +1,6 @@
 // kestrane-cli build, program and clean: the window's Build menu on the same runner.
 #include "cli/cli.h"
+#include "cli/interruptguard.h"
 #include "cli/processorfiles.h"
 #include "cli/projectmakefile.h"
 
@@ -9,42 +10,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <atomic>
-#include <csignal>
-
 namespace kestrane::cli {
 
 namespace {
-
-// The tools run in a process group of their own, which the terminal's Ctrl+C does not reach: it
-// reaches us, and we stop them.
-std::atomic<bool> interrupted{false};
-
-extern "C" void noteInterrupt(int)
-{
-    interrupted = true;
-}
-
-class InterruptGuard {
-public:
-    InterruptGuard()
-    {
-        interrupted = false;
-        previousInt_ = std::signal(SIGINT, noteInterrupt);
-        previousTerm_ = std::signal(SIGTERM, noteInterrupt);
-    }
-    ~InterruptGuard()
-    {
-        std::signal(SIGINT, previousInt_);
-        std::signal(SIGTERM, previousTerm_);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    void (*previousInt_)(int);
-    void (*previousTerm_)(int);
-};
 
 std::string jsonSize(const std::optional<std::uint64_t>& size)
 {
@@ -119,7 +87,7 @@ int runAction(ActionKind kind, const std::vector<std::string>& args, const std::
     const InterruptGuard guard;
     QTimer interruptWatch;
     QObject::connect(&interruptWatch, &QTimer::timeout, &loop, [&] {
-        if (interrupted.exchange(false))
+        if (InterruptGuard::takeInterrupt())
             action.cancel();
     });
     interruptWatch.start(50);

@@ -20,6 +20,7 @@ const char* const Usage = "Usage: kestrane-cli COMMAND [OPTIONS]\n"
                           "  build PROJECT.Prj [--json] run make in the project's folder; the memory use\n"
                           "  program PROJECT.Prj        build, then make program (avrdude)\n"
                           "  clean PROJECT.Prj          run make clean in the project's folder\n"
+                          "  chip read PROJECT.Prj      read the chip's signature, fuses and lock byte (avrdude)\n"
                           "  --version                  print the release\n"
                           "\n"
                           "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";
@@ -69,6 +70,8 @@ int run(const std::vector<std::string>& args, const std::string& defaultDir, std
             return runProgram(rest, defaultDir, out, err);
         if (command == "clean")
             return runClean(rest, defaultDir, out, err);
+        if (command == "chip")
+            return runChip(rest, defaultDir, out, err);
         if (command == "boards")
             return runBoards(rest, defaultDir, out, err);
         throw UsageFailure("unknown command " + command, Usage);

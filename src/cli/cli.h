@@ -27,6 +27,7 @@ int runBuild(const std::vector<std::string>& args, const std::string& defaultDir
 int runProgram(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
                std::ostream& err);
 int runClean(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out, std::ostream& err);
+int runChip(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out, std::ostream& err);
 int runBoards(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out,
               std::ostream& err);
 

@@ -24,20 +24,31 @@ Project readProjectOrFail(const std::string& path)
 
 } // namespace
 
-ProjectMakefile projectMakefile(const std::string& projectPath, const std::string& descriptionDir,
-                                const std::vector<std::string>& extraIncludeDirs)
+ProjectProcessor projectProcessor(const std::string& projectPath, const std::string& descriptionDir)
 {
-    ProjectMakefile made;
-    made.project = readProjectOrFail(projectPath);
+    ProjectProcessor loaded;
+    loaded.project = readProjectOrFail(projectPath);
     const auto processors = processorsIn(descriptionDir);
-    const ProcessorChoice choice = chooseProcessor(made.project, processorNames(processors));
+    const ProcessorChoice choice = chooseProcessor(loaded.project, processorNames(processors));
     if (!choice.missingName.empty())
         throw CommandError("project " + projectPath + " names processor " + quotedValue(choice.missingName)
                            + ", which has no description in " + descriptionDir);
     if (choice.position < 0)
         throw CommandError("project " + projectPath + " selects no processor");
-    made.processor.load(loadProcessor(descriptionDir, processors[static_cast<std::size_t>(choice.position)]));
-    made.processor.setBytes(made.project.avrdude.fuses);
+    const DescriptionFile& file = processors[static_cast<std::size_t>(choice.position)];
+    loaded.processorName = file.processor;
+    loaded.processor.load(loadProcessor(descriptionDir, file));
+    loaded.processor.setBytes(loaded.project.avrdude.fuses);
+    return loaded;
+}
+
+ProjectMakefile projectMakefile(const std::string& projectPath, const std::string& descriptionDir,
+                                const std::vector<std::string>& extraIncludeDirs)
+{
+    ProjectMakefile made;
+    ProjectProcessor loaded = projectProcessor(projectPath, descriptionDir);
+    made.project = std::move(loaded.project);
+    made.processor = std::move(loaded.processor);
 
     std::vector<std::string> includeDirs = made.project.includeDirs.value_or(std::vector<std::string>{});
     includeDirs.insert(includeDirs.end(), extraIncludeDirs.begin(), extraIncludeDirs.end());

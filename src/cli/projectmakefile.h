@@ -9,6 +9,16 @@
 
 namespace kestrane::cli {
 
+// A project file read as the window loads it, and its processor (named as the list names it) with
+// the project's fuse bytes. Throws CommandError for a project that is not there or names a
+// processor without description.
+struct ProjectProcessor {
+    Project project;
+    std::string processorName;
+    FusePicker processor;
+};
+ProjectProcessor projectProcessor(const std::string& projectPath, const std::string& descriptionDir);
+
 // A project file read as the window loads it, its processor, and the makefile "Create Makefile"
 // makes of it.
 struct ProjectMakefile {
