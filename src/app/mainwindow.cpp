@@ -82,7 +82,7 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     monitorPanel_->hide();
 
     // Every start after the first finds the window's size and place in "Settings.ini": only the
-    // first works out a size, from the Programmer page, which is otherwise made when first shown.
+    // first works out a size, from the Programmer page, which is otherwise made after the first frame.
     const std::optional<kestrane::WindowPlacement> placement = storedPlacement();
     if (!placement) {
         programmer_->build();
@@ -322,11 +322,13 @@ void TForm1::askAvrdude()
 // The serial ports (a scan of the system's devices, on a worker thread) only add entries to the
 // hidden Programmer page's port list, which looks for them again whenever it opens. avrdude reads
 // its whole configuration to list its programmers: on a machine of two cores either would take the
-// processor from the first frame.
+// processor from the first frame. The Programmer page is made in the idle time that follows, so
+// that its first showing only shows it.
 void TForm1::afterFirstFrame()
 {
     programmer_->listSerialPorts();
     askAvrdude();
+    programmer_->buildWhenIdle();
 }
 
 void TForm1::FormClose()

@@ -27,6 +27,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -114,6 +115,27 @@ void ProgrammerPage::build()
     reportChanges({ProgAVer, ProgIVerbos, ProgWFlash, ProgWEEProm, ProgNoReset, ProgECC}, this, changed);
     for (const FuseRow& row : fuseRows_)
         reportChanges({row.write}, this, changed);
+}
+
+void ProgrammerPage::buildWhenIdle()
+{
+    QTimer::singleShot(0, this, [this] {
+        build();
+        QTimer::singleShot(0, this, [this] { prepareFirstShowing(); });
+    });
+}
+
+// What a first showing would do besides painting: the style's look for every control, their sizes
+// and places (measuring their texts, loading the list's fixed-width face), and the places of the
+// fuse list's lines, which a hidden list leaves until it is shown.
+void ProgrammerPage::prepareFirstShowing()
+{
+    if (isVisible())
+        return; // shown already, and so laid out
+    for (QWidget* control : findChildren<QWidget*>())
+        control->ensurePolished();
+    layout()->activate();
+    FuseBox->doItemsLayout();
 }
 
 // The project goes in with the controls' signals on: whoever watches them sees the change.

@@ -31,9 +31,10 @@ struct Project;
 // come from the window's fuse picker. Its controls carry their designer names; what the user asks
 // for comes out as the signals below.
 //
-// The page is hidden at start-up, and laying out its controls costs more than anything the first
-// frame shows: it makes them when it is first shown, or when build() asks for its size. Until then
-// it keeps what they would show, and answers from that.
+// The page is hidden at start-up, and making and laying out its controls costs more than anything
+// the first frame shows: the window has it made in the idle time after that frame, or it makes
+// them when it is first shown before, or when build() asks for its size. Until then it keeps what
+// they would show, and answers from that.
 class ProgrammerPage : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +42,9 @@ public:
 
     // Makes the controls, unless they are made; they then show what the page was given so far.
     void build();
+    // The same in the event loop's idle time, in turns short enough to go unnoticed: the controls,
+    // then what their first showing would otherwise do. A show in between makes them at once.
+    void buildWhenIdle();
     bool isBuilt() const { return FuseSplitter != nullptr; }
     void setVisible(bool visible) override;
 
@@ -95,6 +99,7 @@ private:
     Shown shownByControls() const;
     void showInControls(const Shown& shown);
 
+    void prepareFirstShowing();
     QWidget* programmerGroup();
     QLayout* programmerLists(QWidget* group);
     QLayout* avrdudeSwitches(QWidget* group);

@@ -1,11 +1,12 @@
-// The Programmer page is made when first shown: until then it answers from what it was given,
-// exactly as its controls would.
+// The Programmer page is made after the window's first frame, or when first shown before that:
+// until then it answers from what it was given, exactly as its controls would.
 #include "projectfixture.h"
 
 #include "app/programmerpage.h"
 #include "project/project.h"
 
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,27 +104,82 @@ TEST(ProgrammerPageUnbuilt, ShowingThePageMakesItsControlsWithWhatItWasGiven)
     EXPECT_TRUE(control<QLabel>(*page, "AvrdudeHint")->isVisible());
 }
 
-// Every start after the first finds the window's size in "Settings.ini": the page waits for its tab.
-class LaterStart : public ProjectWindow {};
-
-TEST_F(LaterStart, ProgrammerPageIsMadeWhenItsTabIsChosen)
+// A page asked to build itself when idle makes its controls in later turns of the event loop,
+// hidden, with what it was given; shown before then, it makes them at once.
+TEST(ProgrammerPageUnbuilt, IdleBuildStaysHiddenAndAShowBeforeItMakesThePageAtOnce)
 {
-    program.write("Settings.ini",
-                  "[Settings]\nMicroBox=1\nProgrammer=11\nPort=4\n[Fuses]\n0=217\n1=225\n2=63\n3=253\n"
-                  "Write_Low_Fuses=1\n[Window]\nLeft=40\nTop=30\nWidth=900\nHeight=560\nMaximized=0\n");
-    open();
+    for (const bool showFirst : {false, true}) {
+        SCOPED_TRACE(showFirst ? "shown before the idle turns" : "left hidden");
+        QTabWidget pages;
+        pages.addTab(new QWidget, QStringLiteral("Files"));
+        auto* page = new ProgrammerPage(&pages);
+        pages.addTab(page, QStringLiteral("Programmer"));
+        pages.show();
+        page->show(withAvrdude("myisp", "usb", "19200", "", "8000000"));
+        page->buildWhenIdle();
+        ASSERT_FALSE(page->isBuilt());
+        if (showFirst) {
+            pages.setCurrentWidget(page);
+            EXPECT_TRUE(page->isBuilt());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->isBuilt(); }, 5000));
+        QApplication::processEvents(); // the turn that prepares its first showing
+        EXPECT_EQ(control<QWidget>(*page, "FuseBox")->isVisible(), showFirst);
+        EXPECT_EQ(control<QComboBox>(*page, "PortBox")->currentText(), "usb");
+        EXPECT_EQ(control<QComboBox>(*page, "ProgrammerBox")->currentData().toString(), "myisp");
+        EXPECT_EQ(control<QLineEdit>(*page, "FCpuEdit")->text(), "8000000");
+        kestrane::Project read;
+        page->readInto(read);
+        EXPECT_EQ(read.avrdude.baud, "19200");
+    }
+}
+
+// Every start after the first finds the window's size in "Settings.ini": the Programmer page is
+// made after the first frame, or when its tab is chosen before that.
+class LaterStart : public ProjectWindow {
+protected:
+    void SetUp() override
+    {
+        ProjectWindow::SetUp();
+        program.write("Settings.ini",
+                      "[Settings]\nMicroBox=1\nProgrammer=11\nPort=4\n[Fuses]\n0=217\n1=225\n2=63\n3=253\n"
+                      "Write_Low_Fuses=1\n[Window]\nLeft=40\nTop=30\nWidth=900\nHeight=560\nMaximized=0\n");
+    }
+
+    // What the settings put on the page, and what making it must leave alone.
+    void expectSettingsShown()
+    {
+        EXPECT_EQ(control<QComboBox>(*window, "PortBox")->currentText(), "com1");
+        EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
+        EXPECT_TRUE(control<QCheckBox>(*window, "WrLFuse")->isChecked());
+        EXPECT_EQ(control<QListWidget>(*window, "FuseBox")->count(), 1);
+        EXPECT_EQ(window->geometry(), QRect(40, 30, 900, 560));
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    }
+};
+
+TEST_F(LaterStart, ProgrammerPageIsMadeWhenItsTabIsChosenFirst)
+{
+    window = std::make_unique<TForm1>(program.programFile(), ui);
+    window->show();
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("FuseBox")), nullptr);
     EXPECT_EQ(window->geometry(), QRect(40, 30, 900, 560));
 
     control<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
     QApplication::processEvents();
-    EXPECT_EQ(control<QComboBox>(*window, "PortBox")->currentText(), "com1");
-    EXPECT_EQ(control<QLineEdit>(*window, "LowFuse")->text(), "225");
-    EXPECT_TRUE(control<QCheckBox>(*window, "WrLFuse")->isChecked());
-    EXPECT_EQ(control<QListWidget>(*window, "FuseBox")->count(), 1);
-    EXPECT_EQ(window->geometry(), QRect(40, 30, 900, 560));
-    EXPECT_FALSE(window->isWindowModified());
-    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    expectSettingsShown();
+}
+
+TEST_F(LaterStart, ProgrammerPageIsMadeAfterTheFirstFrameWithoutBeingShown)
+{
+    open();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return window->findChild<QWidget*>(QStringLiteral("FuseBox")) != nullptr; }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(control<QTabWidget>(*window, "PageControl1")->currentIndex(), 0);
+    EXPECT_FALSE(control<QWidget>(*window, "FuseBox")->isVisible());
+    expectSettingsShown();
 }
 
 } // namespace
