@@ -50,13 +50,15 @@ int runAction(ActionKind kind, const std::vector<std::string>& args, const std::
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Print the memory use as one JSON object; the tools' output goes to "
                                                  "standard error."));
-    if (kind == ActionKind::Build)
+    // Program builds first, so it has the memory use to give as well.
+    const bool takesJson = kind != ActionKind::Clean;
+    if (takesJson)
         parser.addOption(json);
     if (!parseArguments(parser, command, args, out))
         return Success;
     if (parser.positionalArguments().size() != 1)
         throw UsageFailure(command + " takes one PROJECT", helpText(parser, command));
-    const bool asJson = kind == ActionKind::Build && parser.isSet(json);
+    const bool asJson = takesJson && parser.isSet(json);
     std::ostream& toolOut = asJson ? err : out;
 
     const std::string projectPath = parser.positionalArguments().front().toStdString();

@@ -272,7 +272,16 @@ TEST_F(CliBlink, ABootloaderThatDoesNotAnswerIsExplained)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MAKEFLAGS"), QStringLiteral("AVRDUDE=avrdude\\ -xattempts=1"));
     const e2e::Run program = cli({QStringLiteral("program"), project()}, environment);
+    // As build gives it: the memory use as the one object on standard output, the tools' output on
+    // standard error, even when the upload then fails.
+    const e2e::Run json = cli({QStringLiteral("program"), project(), QStringLiteral("--json")}, environment);
     ::close(terminal);
+    EXPECT_EQ(json.status, 1);
+    const QJsonObject memory = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_GT(memory[QStringLiteral("flash_used")].toInteger(), 0) << json.out.toStdString();
+    EXPECT_EQ(memory[QStringLiteral("flash_size")].toInteger(), 8192);
+    EXPECT_TRUE(json.err.contains(QStringLiteral("make program"))) << json.err.toStdString();
+    EXPECT_TRUE(json.err.contains(QStringLiteral("The bootloader does not answer."))) << json.err.toStdString();
     EXPECT_EQ(program.status, 1);
     EXPECT_TRUE(program.out.contains(QStringLiteral("Flash: "))) << "no build before the upload";
     EXPECT_TRUE(program.err.contains(QStringLiteral("kestrane-cli: make program failed with exit status 2.")))
