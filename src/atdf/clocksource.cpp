@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -91,6 +92,35 @@ std::optional<std::uint32_t> internalClock(const std::string& deviceName, const 
         if (namesDevice(fact.devices, deviceName) && caption.starts_with(fact.captionStart))
             return fact.hz;
     return captionClock(caption);
+}
+
+OutsideClock outsideClock(const BitField& field, const FieldValue& value)
+{
+    if (field.name.find("CKSEL") == std::string::npos)
+        return OutsideClock::None;
+    // The source is the caption's first part, "Ext. Crystal Osc. 8.0- MHz; Start-up time ...";
+    // for the PLL, what it runs from: "PLL/4; PLLin: XOSC; ...", "PLL clock /4; PLL input: Ext. Clock".
+    const QStringList parts = QString::fromStdString(tidyCaption(value.caption)).split(QLatin1Char(';'));
+    QString source = parts.value(0);
+    const QString input = parts.value(1).trimmed();
+    if (source.contains(QLatin1StringView("PLL"))
+        && (input.startsWith(QLatin1StringView("PLLin:")) || input.startsWith(QLatin1StringView("PLL input:"))))
+        source = input;
+    const auto holds = [&source](const char* word) { return source.contains(QLatin1StringView(word)); };
+    // The radio chips' transceiver oscillator runs a crystal too; the full-swing oscillator runs
+    // either, as the caption's later part says.
+    if (holds("Crystal") || holds("XOSC") || holds("Tranceiver"))
+        return OutsideClock::Crystal;
+    if (holds("Res."))
+        return OutsideClock::Resonator;
+    if (holds("Full Swing"))
+        return parts.join(QLatin1Char(';')).contains(QLatin1StringView("Ceramic res")) ? OutsideClock::Resonator
+                                                                                       : OutsideClock::Crystal;
+    if (holds("Ext. RC") || holds("External RC"))
+        return OutsideClock::RcNetwork;
+    if (holds("Ext. Clock") || holds("External Clock") || holds("Ext. CK"))
+        return OutsideClock::Clock;
+    return OutsideClock::None;
 }
 
 unsigned clockDivisor(const BitField& field)

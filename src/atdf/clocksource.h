@@ -16,6 +16,12 @@ namespace kestrane::atdf {
 std::optional<std::uint32_t> internalClock(const std::string& deviceName, const BitField& field,
                                            const FieldValue& value);
 
+// Where the clock a value of a clock-select field selects comes from, when it comes from outside
+// the chip: a chip set to one of these stops running, and so stops answering its programmer,
+// unless the board has the part.
+enum class OutsideClock { None, Crystal, Resonator, Clock, RcNetwork };
+OutsideClock outsideClock(const BitField& field, const FieldValue& value);
+
 // What programming a one-bit field divides the system clock by (8 for CKDIV8); 0 for a field
 // that divides nothing.
 unsigned clockDivisor(const BitField& field);

@@ -15,17 +15,23 @@ namespace kestrane::atdf {
 const char* const IspNote = "(!) disables ISP: only high-voltage programming can undo it";
 const char* const DebugWireNote = "(!) disables ISP: only debugWIRE or HV programming can undo it";
 const char* const LockNote = "(!) locks memory: only a chip erase can undo it";
+const char* const CrystalNote = "(!) needs an external crystal, or the chip stops answering";
+const char* const ResonatorNote = "(!) needs an external resonator, or the chip stops answering";
+const char* const ExternalClockNote = "(!) needs an external clock, or the chip stops answering";
+const char* const ExternalRcNote = "(!) needs an external RC network, or the chip stops answering";
 
 namespace {
 
 // One option: its text and, for the one byte it concerns, the patterns it needs (empty: none);
-// while it is shown, the system clock it selects and what it divides that clock by (0: none).
+// while it is shown, the system clock it selects and what it divides that clock by (0: none);
+// whether the setting it shows, once on the chip, can cut the user off from it.
 struct Option {
     std::string text;
     char byteKey = 'L';
     std::string match, exclusion, click;
     std::uint32_t clock = 0;
     unsigned clockDivide = 0;
+    bool lockout = false;
 };
 
 // The letter description keys carry for the byte; the lock byte is the window's boot byte.
@@ -122,7 +128,7 @@ public:
     }
 
 private:
-    // What a click that gives the bits of mask the values in bits does to the chip, if it is harmful.
+    // What the bits of mask holding the values in bits do to the chip, if it is harmful.
     std::string danger(const FuseRegister& reg, const BitField& field, unsigned mask, unsigned bits) const
     {
         const bool allOnes = (bits & mask) == mask;
@@ -137,6 +143,24 @@ private:
         if (field.name == "DWEN" && !allOnes)
             return DebugWireNote;
         return "";
+    }
+
+    // What an enumerated field's value does to the chip, if it is harmful.
+    std::string danger(const FuseRegister& reg, const BitField& field, const FieldValue& value) const
+    {
+        switch (outsideClock(field, value)) {
+        case OutsideClock::Crystal:
+            return CrystalNote;
+        case OutsideClock::Resonator:
+            return ResonatorNote;
+        case OutsideClock::Clock:
+            return ExternalClockNote;
+        case OutsideClock::RcNetwork:
+            return ExternalRcNote;
+        case OutsideClock::None:
+            break;
+        }
+        return danger(reg, field, field.mask, spread(field.mask, value.value));
     }
 
     static std::string body(const std::string& label, const std::string& caption)
@@ -158,13 +182,17 @@ private:
             const bool shared = std::count(captions.begin(), captions.end(), captions[i]) > 1;
             const std::string text =
                 body(field.name, captions[i]) + (shared ? " (value " + valueText(value.value) + ")" : "");
-            options_.push_back({layoutOptionText("(*) ", text, ""),
+            // Both lines of a harmful value carry the warning: the one whose click sets it, and the
+            // one that shows it set, so that looking for "(!)" finds it either way.
+            const std::string note = danger(reg, field, value);
+            options_.push_back({layoutOptionText("(*) ", text, note),
                                 key,
                                 bits,
                                 {},
                                 {},
-                                internalClock(device_.deviceName, field, value).value_or(0)});
-            const std::string note = danger(reg, field, field.mask, spread(field.mask, value.value));
+                                internalClock(device_.deviceName, field, value).value_or(0),
+                                0,
+                                !note.empty()});
             options_.push_back({layoutOptionText("( ) ", text, note), key, {}, bits, bits});
         }
         // Values the vendor leaves out can still be in the chip: say so when one is.
@@ -177,14 +205,19 @@ private:
             const unsigned value = bits >> lowestBit(field.mask);
             const bool listed = std::any_of(
                 field.values.begin(), field.values.end(), [value](const FieldValue& v) { return v.value == value; });
-            if (!listed)
+            if (!listed) {
+                const std::string note = danger(reg, field, field.mask, bits);
                 options_.push_back(
                     {layoutOptionText(
-                         "(*) ", field.name + ": value " + valueText(value) + ", not listed by the vendor", ""),
+                         "(*) ", field.name + ": value " + valueText(value) + ", not listed by the vendor", note),
                      key,
                      pattern(field.mask, bits),
                      {},
-                     {}});
+                     {},
+                     0,
+                     0,
+                     !note.empty()});
+            }
         }
     }
 
@@ -199,18 +232,27 @@ private:
             const std::string label =
                 single ? field.name : field.name + " bit " + std::to_string(bit - lowestBit(field.mask));
             const std::string text = body(label, field.caption);
-            options_.push_back({layoutOptionText("[on]  ", text, danger(reg, field, mask, mask)),
+            // A harmful bit warns on both lines: the one shown while it is harmful, and the one
+            // whose click makes it so.
+            const std::string programmed = danger(reg, field, mask, 0);
+            const std::string unprogrammed = danger(reg, field, mask, mask);
+            const std::string note = programmed.empty() ? unprogrammed : programmed;
+            options_.push_back({layoutOptionText("[on]  ", text, note),
                                 key,
                                 pattern(mask, 0),
                                 {},
                                 pattern(mask, mask),
                                 0,
-                                single ? clockDivisor(field) : 0});
-            options_.push_back({layoutOptionText("[off] ", text, danger(reg, field, mask, 0)),
+                                single ? clockDivisor(field) : 0,
+                                !programmed.empty()});
+            options_.push_back({layoutOptionText("[off] ", text, note),
                                 key,
                                 pattern(mask, mask),
                                 {},
-                                pattern(mask, 0)});
+                                pattern(mask, 0),
+                                0,
+                                0,
+                                !unprogrammed.empty()});
         }
     }
 
@@ -233,6 +275,8 @@ void appendOption(std::string& out, std::size_t number, const Option& option)
         out += "Clock=" + std::to_string(option.clock) + "\n";
     if (option.clockDivide != 0)
         out += "ClockDivide=" + std::to_string(option.clockDivide) + "\n";
+    if (option.lockout)
+        out += "Lockout=1\n";
 }
 
 // The memory sizes and the signature, when the device file gives them. A file that gives the flash

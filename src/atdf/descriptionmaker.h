@@ -7,12 +7,17 @@
 namespace kestrane::atdf {
 
 // Goes into every description's version text; raise it whenever the output changes.
-constexpr int ConverterVersion = 3;
+constexpr int ConverterVersion = 4;
 
-// The texts that warn about a click which cuts the chip off from serial programming or locks it.
+// The texts that warn about a setting which cuts the chip off from serial programming, locks it,
+// or stops it without a clock part on the board.
 extern const char* const IspNote;
 extern const char* const DebugWireNote;
 extern const char* const LockNote;
+extern const char* const CrystalNote;
+extern const char* const ResonatorNote;
+extern const char* const ExternalClockNote;
+extern const char* const ExternalRcNote;
 
 // "<device name>.Dat"
 std::string descriptionFileName(const DeviceFile& device);
@@ -29,6 +34,10 @@ std::string descriptionFileName(const DeviceFile& device);
 // field shows exactly one line per value, at a fixed place. The "(*)" line of a clock source
 // inside the chip carries its frequency ("Clock", Hz), the "[on]" line of CKDIV8 its divisor
 // ("ClockDivide"), so that the options shown tell the system clock.
+//
+// A harmful setting (ISP off, reset or debugWIRE on, memory locked, a clock from a part outside
+// the chip) has its warning "(!) ..." on every line of it, shown or clickable; the line that shows
+// it in effect is marked "Lockout=1", which the lock-out guards go by.
 std::string makeDescription(const DeviceFile& device);
 
 } // namespace kestrane::atdf

@@ -73,6 +73,10 @@ void readOptionKey(TFuseRecord& record, std::string_view key, std::string_view v
         record.ClockDivide = readClockValue(value);
         return;
     }
+    if (sameName(key, "Lockout")) {
+        record.Lockout = !value.empty() && value != "0";
+        return;
+    }
     for (const FuseByte& byte : FuseByteTable) {
         const PatternKeys& keys = patternKeys()[byte.index];
         if (sameName(key, keys.match))
@@ -84,7 +88,7 @@ void readOptionKey(TFuseRecord& record, std::string_view key, std::string_view v
     }
 }
 
-// A section holds a few of the eighteen keys an option may have, and each key sets fields of its
+// A section holds a few of the nineteen keys an option may have, and each key sets fields of its
 // own: the option starts as a missing one reads, every key at its default, and takes the keys
 // the section holds on top of that.
 TFuseRecord readOption(const IniFile& ini, const std::string& section, const TFuseRecord& missing)

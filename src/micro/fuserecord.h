@@ -21,6 +21,9 @@ struct TFuseRecord {
     std::int32_t ClickKeep[FuseByteCount] = {};
     std::uint32_t Clock = 0;       // Hz of the system clock this option selects; 0: none
     std::uint32_t ClockDivide = 0; // what this option divides the system clock by; 0: nothing
+    // The setting this option shows, once on the chip, can cut the user off from it (key "Lockout");
+    // its text then carries the warning "(!) ..." that says what is lost.
+    bool Lockout = false;
 };
 
 // The options of the loaded description, record n being section "Fuse n".

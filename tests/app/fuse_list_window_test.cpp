@@ -202,12 +202,14 @@ TEST_F(FuseList, CtrlArrowsJumpBetweenTheChosenValues)
 // was scrolled, so the next arrow key goes on from there.
 TEST_F(FuseList, ClicksKeepTheLineAndTheScrollPosition)
 {
-    // Half way down, on a crystal option; the one of its next start-up time follows.
+    // Half way down, on a crystal option (two lines and its warning); the one of its next start-up
+    // time follows. The chip is on a crystal already: no question.
     const QString crystal = QStringLiteral("( ) SUT_CKSEL: Ext. Crystal Osc. 0.9-3.0 MHz");
     const int clicked = optionRow(crystal, "258 CK/14 CK + 65 ms");
-    ASSERT_EQ(optionRow(crystal, "1K CK /14 CK + 0 ms"), clicked + 2);
+    ASSERT_EQ(optionRow(crystal, "1K CK /14 CK + 0 ms"), clicked + 3);
     clickLine(fuseBox(), clicked);
     EXPECT_EQ(fuseBox()->currentRow(), clicked);
+    pressInList(Qt::Key_Down);
     pressInList(Qt::Key_Down);
     pressInList(Qt::Key_Down);
     const int scrolled = fuseBox()->verticalScrollBar()->value();
@@ -215,11 +217,12 @@ TEST_F(FuseList, ClicksKeepTheLineAndTheScrollPosition)
 
     pressInList(Qt::Key_Return); // the 1K CK option
     EXPECT_EQ(byte("LowFuse"), 0xEA);
-    EXPECT_EQ(fuseBox()->currentRow(), clicked + 2);
+    EXPECT_EQ(fuseBox()->currentRow(), clicked + 3);
     EXPECT_EQ(fuseBox()->verticalScrollBar()->value(), scrolled);
     EXPECT_TRUE(fuseBox()->selectedItems().isEmpty());
     pressInList(Qt::Key_Down);
-    EXPECT_EQ(fuseBox()->currentRow(), clicked + 3);
+    EXPECT_EQ(fuseBox()->currentRow(), clicked + 4);
+    EXPECT_TRUE(ui.questions.isEmpty()) << ui.questions.join('\n').toStdString();
 
     // A description loaded again starts its list at the top.
     clickLine(control<QListWidget>(*window, "MicroBox"), 0);

@@ -11,6 +11,8 @@ using kestrane::atdf::BitField;
 using kestrane::atdf::clockDivisor;
 using kestrane::atdf::FieldValue;
 using kestrane::atdf::internalClock;
+using kestrane::atdf::OutsideClock;
+using kestrane::atdf::outsideClock;
 
 namespace {
 
@@ -90,6 +92,47 @@ TEST(ClockSource, OnlyCkdiv8DividesByEight)
     };
     for (const auto& [field, divisor] : cases)
         EXPECT_EQ(clockDivisor(field), divisor) << field.name << ": " << field.caption;
+}
+
+// A chip set to a clock from outside stops without the part: each form of caption says which part.
+TEST(ClockSource, SourcesOutsideTheChipAndThePartTheyNeed)
+{
+    const std::pair<const char*, OutsideClock> cases[] = {
+        {"Ext. Crystal Osc. 8.0-    MHz; Start-up time PWRDWN/RESET: 1K CK /14 CK + 0 ms", OutsideClock::Crystal},
+        {"Ext. Low-Freq. Crystal; Start-up time PWRDWN/RESET: 1K CK/14 CK + 0 ms", OutsideClock::Crystal},
+        {"Ext. Crystal/Resonator High Freq.; Start-up time: 16K CK + 64 ms", OutsideClock::Crystal},
+        {"External Crystal / Ceramic Resonator", OutsideClock::Crystal},
+        {"XOSC.9-3MHz; PLLin: RC8; SUT: 16KCK/14CK+0 ms; [CKSEL=1001 SUT=01]", OutsideClock::Crystal},
+        {"Tranceiver Oscillator; Start-up time: 16K CK + 0 ms", OutsideClock::Crystal},
+        {"Full Swing Oscillator; Start-up time: 16K CK + 4.1 ms; Crystal Osc.", OutsideClock::Crystal},
+        {"Full Swing Oscillator; Start-up time: 258 CK + 4.1 ms; Ceramic res.; fast rising power",
+         OutsideClock::Resonator},
+        {"Ext. Ceramic Res. 3.0-8.0 MHz; Start-up time: 258 CK + 4.1 ms", OutsideClock::Resonator},
+        {"Ext. Clock; Start-up time PWRDWN/RESET: 6 CK/14 CK + 0 ms", OutsideClock::Clock},
+        {"External Clock", OutsideClock::Clock},
+        {"Ext. CK; PLLin: RC8 MHz; SUT:6 CK/14CK+4.1 ms; [CKSEL=0000 SUT=01]", OutsideClock::Clock},
+        {"Ext. RC Osc. 8.0 MHz - 12.0 MHz; Start-up time: 18 CK + 0 ms", OutsideClock::RcNetwork},
+        {"External RC Ocsillator", OutsideClock::RcNetwork},
+        // The PLL runs from what its input names.
+        {"PLL/4; PLLin: XOSC; SUT: 1KCK/14CK+0 ms; [CKSEL=0100 SUT=00]", OutsideClock::Crystal},
+        {"PLL clock /4; PLL input: Ext. Clock; Start-up time: 1K CK", OutsideClock::Clock},
+        {"PLL/4; PLLin: RC8; SUT: 1KCK/14CK+0 ms; [CKSEL=0001 SUT=00]", OutsideClock::None},
+        {"PLL Clock; Start-up time PWRDWN/RESET: 1K CK/14 CK + 4 ms", OutsideClock::None},
+        {"Int. RC Osc. 8 MHz; Start-up time PWRDWN/RESET: 6 CK/14 CK + 65 ms", OutsideClock::None},
+        {"RC8 MHz; PLLin: RC8; SUT: 6CK/14CK+0ms; [CKSEL=0010 SUT=00]", OutsideClock::None},
+        {"WD. Osc. 128 kHz; Start-up time PWRDWN/RESET: 6 CK/14 CK + 0 ms", OutsideClock::None},
+        {"Very quickly rising power", OutsideClock::None},
+    };
+    for (const auto& [caption, expected] : cases) {
+        BitField field;
+        field.name = "SUT_CKSEL";
+        field.mask = 0x3F;
+        field.enumerated = true;
+        EXPECT_EQ(outsideClock(field, FieldValue{0, caption}), expected) << caption;
+    }
+    BitField other;
+    other.name = "BODLEVEL";
+    EXPECT_EQ(outsideClock(other, FieldValue{0, "Ext. Clock"}), OutsideClock::None);
 }
 
 } // namespace

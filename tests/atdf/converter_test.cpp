@@ -54,7 +54,7 @@ TEST(Converter, FixtureDescriptionShowsOneLinePerValueAtTheFactoryBytes)
     const FuseBytes factory = atdftest::factoryBytes(path);
     EXPECT_EQ(factory, (FuseBytes{0xD9, 0x6A, 0xFF, 0xFF, 255}));
     EXPECT_EQ(d.microName, "atfixture1");
-    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 3");
+    EXPECT_EQ(d.version, "ATfixture1.atdf, kestrane-atdf 4");
     // The flash's boot sections lie inside it; RAM outside the chip is the board's.
     EXPECT_EQ(d.memory.flash, 8192u);
     EXPECT_EQ(d.memory.ram, 512u);
@@ -124,6 +124,59 @@ TEST(Converter, ClickingAValueLineMakesItCurrentAndTouchesOnlyItsField)
     EXPECT_EQ(after[3], " (*) SUT: Start-up time 6 CK + 4.1 ms");
     EXPECT_EQ(after[4], " ( ) SUT: Start-up time 6 CK + 65 ms");
     EXPECT_EQ(after.size(), listed(d, atdftest::factoryBytes(path)).size());
+}
+
+// A harmful setting warns on its lines whether it is in effect or not, so that looking for "(!)"
+// finds it either way; only the line that shows it in effect is marked as the lock-out.
+TEST(Converter, HarmfulSettingsWarnOnEveryLineAndMarkTheOneInEffect)
+{
+    const auto optionAt = [](const ProcessorDescription& d, const FuseBytes& bytes, const std::string& start) {
+        const FuseList list = buildFuseList(d.options, bytes);
+        for (std::size_t i = 0; i < list.lines.size(); ++i)
+            if (list.lines[i].starts_with(" " + start))
+                return d.options.at(static_cast<std::size_t>(list.lineMap[i]));
+        ADD_FAILURE() << "no line " << start;
+        return TFuseRecord{};
+    };
+    const ProcessorDescription one = loadDescriptionFile(Data + "/expected/ATfixture1.Dat");
+    const FuseBytes factory = atdftest::factoryBytes(Data + "/expected/ATfixture1.Dat");
+    FuseBytes resetOff = factory;
+    resetOff[FuseHigh] &= 0x7F;
+    const struct {
+        const ProcessorDescription& d;
+        FuseBytes bytes;
+        const char* line;
+        const char* warning; // "" for none
+        bool lockout;
+    } cases[] = {
+        {one, factory, "[off] RSTDISBL", "(!) disables ISP: only high-voltage", false},
+        {one, resetOff, "[on]  RSTDISBL", "(!) disables ISP: only high-voltage", true},
+        {one, factory, "[on]  SPIEN", "(!) disables ISP: only high-voltage", false},
+        {one, factory, "( ) LB: Further programming disabled", "(!) locks memory", false},
+        {one, factory, "(*) LB: No memory lock", "", false},
+        {one, factory, "(*) BODLEVEL: value 3", "", false},
+    };
+    for (const auto& c : cases) {
+        const TFuseRecord option = optionAt(c.d, c.bytes, c.line);
+        const std::size_t warning = option.Description.find("(!) ");
+        if (*c.warning == 0)
+            EXPECT_EQ(warning, std::string::npos) << option.Description;
+        else
+            EXPECT_TRUE(warning != std::string::npos && option.Description.substr(warning).starts_with(c.warning))
+                << option.Description;
+        EXPECT_EQ(option.Lockout, c.lockout) << c.line;
+    }
+
+    // Clock sources outside the chip: their "(*)" and "( )" lines alike.
+    const ProcessorDescription three = loadDescriptionFile(Data + "/expected/ATfixture3.Dat");
+    const FuseBytes external{255, 0x70, 255, 255, 255};
+    const TFuseRecord clock = optionAt(three, external, "(*) SUT_CKSEL: Ext. Clock");
+    EXPECT_NE(clock.Description.find("(!) needs an external clock, or the chip stops answering"), std::string::npos);
+    EXPECT_TRUE(clock.Lockout);
+    const TFuseRecord rc = optionAt(three, external, "( ) SUT_CKSEL: Ext. RC Osc.");
+    EXPECT_NE(rc.Description.find("(!) needs an external RC network"), std::string::npos);
+    EXPECT_FALSE(rc.Lockout);
+    EXPECT_EQ(optionAt(three, external, "( ) SUT_CKSEL: Int. RC Osc. 4.8").Description.find("(!)"), std::string::npos);
 }
 
 TEST(Converter, FixtureDescriptionsPassTheShippedChecks)
