@@ -84,6 +84,12 @@ private:
     void ShowFuses();
     void FuseBoxClick(int line);
     void chooseFuseOption(int line);
+    // Asks before settings that can cut the user off from the chip: those `after` holds in the
+    // `written` bytes and `before` does not (nothing: the chip's bytes are unknown), less the ones
+    // confirmed before. `consequence` says when they reach the chip. True when there are none left
+    // to ask about or the user confirms them.
+    bool confirmLockouts(const std::optional<kestrane::FuseBytes>& before, const kestrane::FuseBytes& after,
+                         const kestrane::FuseWriteFlags& written, const QString& consequence);
     void FactoryButClick();
     void setFactoryFuses();
 
@@ -136,7 +142,8 @@ private:
 
     // makefile
     void BitBtn1Click();
-    void MakeMakefile();
+    // False when the user declined a lock-out the makefile would write: there is then no makefile.
+    bool MakeMakefile();
     void BitBtn3Click();
     void saveMakefile();
     // A makefile made for another main C file would mislead: the page and the state drop it.

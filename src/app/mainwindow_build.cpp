@@ -63,7 +63,8 @@ void TForm1::runAction(kestrane::ActionKind kind)
 {
     if (action_->running())
         throw std::runtime_error("Another action is still running: wait for it to end, or press Cancel.");
-    MakeMakefile();
+    if (!MakeMakefile())
+        return;
     const kestrane::Project project = projectFromControls();
     kestrane::ActionRequest request;
     request.kind = kind;

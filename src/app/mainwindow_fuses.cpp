@@ -3,6 +3,7 @@
 
 #include "app/filespage.h"
 #include "app/programmerpage.h"
+#include "micro/lockout.h"
 
 #include <QDir>
 
@@ -57,8 +58,30 @@ void TForm1::FuseBoxClick(int line)
 
 void TForm1::chooseFuseOption(int line)
 {
-    state_.fuses.click(line);
+    const std::optional<kestrane::FuseBytes> after = state_.fuses.bytesAfterClick(line);
+    constexpr kestrane::FuseWriteFlags everyByte{true, true, true, true};
+    if (!after
+        || confirmLockouts(state_.fuses.bytes(), *after, everyByte, QStringLiteral("once it is written to the chip")))
+        state_.fuses.click(line);
     ShowFuses();
+}
+
+bool TForm1::confirmLockouts(const std::optional<kestrane::FuseBytes>& before, const kestrane::FuseBytes& after,
+                             const kestrane::FuseWriteFlags& written, const QString& consequence)
+{
+    std::vector<kestrane::LockoutRisk> risks = kestrane::lockoutRisks(state_.fuses.options(), before, after, written);
+    std::erase_if(risks, [&](const kestrane::LockoutRisk& risk) {
+        return state_.confirmedLockouts.contains({risk.byte, after[risk.byte]});
+    });
+    if (risks.empty())
+        return true;
+    const QString question = QStringLiteral("This can cut you off from the chip %1:\n\n%2\n\nGo on anyway?")
+                                 .arg(consequence, QString::fromStdString(kestrane::lockoutMessage(risks)));
+    if (!ui_.askYesNo(this, question))
+        return false;
+    for (const kestrane::LockoutRisk& risk : risks)
+        state_.confirmedLockouts.insert({risk.byte, after[risk.byte]});
+    return true;
 }
 
 void TForm1::FactoryButClick()

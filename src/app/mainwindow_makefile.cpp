@@ -17,15 +17,22 @@ void TForm1::BitBtn1Click()
     MakeMakefile();
 }
 
-// A project the generator refuses leaves no makefile, rather than one of an earlier project.
-void TForm1::MakeMakefile()
+// A project the generator refuses leaves no makefile, rather than one of an earlier project; so
+// does a lock-out the user declines.
+bool TForm1::MakeMakefile()
 {
     dropMakefile();
     const kestrane::Project project = projectFromControls();
+    if (!confirmLockouts(state_.chipBytes,
+                         project.avrdude.fuses,
+                         project.avrdude.writeFuses,
+                         QStringLiteral("when the makefile programs it (\"make program\", Program)")))
+        return false;
     const kestrane::MakefileSettings settings =
         kestrane::makefileSettings(project, state_.fuses, kestrane::mainCFileExists(project));
     state_.makefile = kestrane::generateMakefile(settings);
     makefile_->showMakefile(state_.makefile);
+    return true;
 }
 
 void TForm1::dropMakefile()
@@ -49,8 +56,9 @@ void TForm1::saveMakefile()
     if (makefileIsStale()
         && ui_.askYesNo(this,
                         QStringLiteral("The makefile on the Makefile page is older than the project. Create it "
-                                       "again before saving?")))
-        MakeMakefile();
+                                       "again before saving?"))
+        && !MakeMakefile())
+        return;
     // Offered beside the main C file, under the name make looks for.
     const QString directory = files_->makefileFolder();
     SaveDialog1.initialDirectory = directory;

@@ -7,7 +7,11 @@
 #include "project/history.h"
 #include "project/project.h"
 
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the window holds besides its pages, in the core's types (paths as their bytes). No widgets:
@@ -37,6 +41,12 @@ struct WindowState {
     std::vector<std::string> makefile;
     // The board presets, shipped and the user's, as the "&Board" menu lists them.
     std::vector<kestrane::Board> boards;
+    // The chip's bytes as last read from it; nothing until they have been. What a makefile writes
+    // is weighed against them for lock-outs.
+    std::optional<kestrane::FuseBytes> chipBytes;
+    // The lock-out settings the user has confirmed in this window, each a byte and its value: a
+    // value once confirmed is not asked about again.
+    std::set<std::pair<kestrane::FuseByteIndex, std::uint8_t>> confirmedLockouts;
 
     void loadHistory();
     // Merges this window's moves into "History.Lst" as it is now (other windows may have written

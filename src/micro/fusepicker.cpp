@@ -26,12 +26,20 @@ void FusePicker::clear()
 
 bool FusePicker::click(int line)
 {
-    const bool onTheList = line >= 0 && static_cast<std::size_t>(line) < list_.lineMap.size();
-    if (onTheList)
-        applyClick(description_.options.at(static_cast<std::size_t>(list_.lineMap[static_cast<std::size_t>(line)])),
-                   bytes_);
+    const std::optional<FuseBytes> after = bytesAfterClick(line);
+    if (after)
+        bytes_ = *after;
     rebuild();
-    return onTheList;
+    return after.has_value();
+}
+
+std::optional<FuseBytes> FusePicker::bytesAfterClick(int line) const
+{
+    if (line < 0 || static_cast<std::size_t>(line) >= list_.lineMap.size())
+        return std::nullopt;
+    FuseBytes after = bytes_;
+    applyClick(description_.options.at(static_cast<std::size_t>(list_.lineMap[static_cast<std::size_t>(line)])), after);
+    return after;
 }
 
 void FusePicker::setBytes(const FuseBytes& bytes)

@@ -24,6 +24,8 @@ public:
     // Applies the click of the option that list line `line` belongs to, then rebuilds the list.
     // A line the list does not hold changes no byte; the result says whether a click applied.
     bool click(int line);
+    // The bytes that click would give, without applying it; nothing for a line the list does not hold.
+    std::optional<FuseBytes> bytesAfterClick(int line) const;
     void setBytes(const FuseBytes& bytes);
 
     const ProcessorDescription& description() const { return description_; }
