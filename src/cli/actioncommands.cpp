@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/interruptguard.h"
 #include "cli/processorfiles.h"
+#include "cli/lockoutrefusal.h"
 #include "cli/projectmakefile.h"
 
 #include "actions/toolaction.h"
@@ -54,6 +55,7 @@ int runAction(ActionKind kind, const std::vector<std::string>& args, const std::
     const bool takesJson = kind != ActionKind::Clean;
     if (takesJson)
         parser.addOption(json);
+    parser.addOption(yesLockoutOption());
     if (!parseArguments(parser, command, args, out))
         return Success;
     if (parser.positionalArguments().size() != 1)
@@ -63,6 +65,7 @@ int runAction(ActionKind kind, const std::vector<std::string>& args, const std::
 
     const std::string projectPath = parser.positionalArguments().front().toStdString();
     const ProjectMakefile made = projectMakefile(projectPath, descriptionDirectory(parser, defaultDir));
+    refuseUnconfirmedLockouts(made, projectPath, parser.isSet(yesLockoutOption()));
     ActionRequest request;
     request.kind = kind;
     request.directory = withTrailingSeparator(made.project.targetDirectory);

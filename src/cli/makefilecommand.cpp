@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/processorfiles.h"
 
+#include "cli/lockoutrefusal.h"
 #include "cli/projectmakefile.h"
 #include "makefile/generator.h"
 
@@ -19,6 +20,7 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
                       QStringLiteral("Add an include directory after the project's (repeatable)."),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("o"), QStringLiteral("Write the makefile to FILE."), QStringLiteral("FILE")});
+    parser.addOption(yesLockoutOption());
     if (!parseArguments(parser, "makefile", args, out))
         return Success;
     if (parser.positionalArguments().size() != 1)
@@ -27,10 +29,11 @@ int runMakefile(const std::vector<std::string>& args, const std::string& default
     std::vector<std::string> extraIncludeDirs;
     for (const QString& include : parser.values(QStringLiteral("I")))
         extraIncludeDirs.push_back(include.toStdString());
-    const std::vector<std::string> lines = projectMakefile(parser.positionalArguments().front().toStdString(),
-                                                           descriptionDirectory(parser, defaultDir),
-                                                           extraIncludeDirs)
-                                               .lines;
+    const std::string projectPath = parser.positionalArguments().front().toStdString();
+    const ProjectMakefile made =
+        projectMakefile(projectPath, descriptionDirectory(parser, defaultDir), extraIncludeDirs);
+    refuseUnconfirmedLockouts(made, projectPath, parser.isSet(yesLockoutOption()));
+    const std::vector<std::string>& lines = made.lines;
     if (parser.isSet(QStringLiteral("o"))) {
         saveMakefile(parser.value(QStringLiteral("o")).toStdString(), lines);
         return Success;

@@ -526,3 +526,47 @@ TEST(Cli, FusesFilteredAsTheWindowFilters)
     EXPECT_GT(options, 1u);
     EXPECT_EQ(lines.back(), "clock 1000000 Hz");
 }
+
+// A makefile whose "program" goal writes a setting that can cut the user off from the chip is
+// refused, naming it and what is lost, unless --yes-lockout says the user knows; nothing is written.
+TEST(Cli, LockoutBytesAreRefusedUnlessConfirmed)
+{
+    QTemporaryDir dir;
+    const QString descriptions = dir.filePath("descriptions");
+    QDir().mkpath(descriptions);
+    ASSERT_TRUE(QFile::copy(KESTRANE_SOURCE_DIR "/descriptions/ATtiny85.Dat", descriptions + "/ATtiny85.Dat"));
+    const QString project = dir.filePath("reset.Prj");
+    const auto writeProject = [&](const QByteArray& writeHigh) {
+        writeFile(project,
+                  "[Settings]\nMicroBox=0\nTarget=main\nTargDir=" + dir.path().toUtf8()
+                      + "\n[Fuses]\nWrite_High_Fuses=" + writeHigh + "\n0=95\n1=98\n");
+    };
+    const std::string output = dir.filePath("makefile").toStdString();
+    const std::vector<std::string> makefile = {
+        "makefile", project.toStdString(), "--dir", descriptions.toStdString(), "-o", output};
+    writeProject("1");
+    for (const char* command : {"makefile", "build", "program", "clean"}) {
+        std::vector<std::string> args = makefile;
+        args[0] = command;
+        if (args[0] != "makefile")
+            args.resize(4);
+        const Result refused = cli(args);
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_EQ(refused.err,
+                  "kestrane-cli: project " + project.toStdString()
+                      + " writes settings that can cut you off from the chip when its makefile "
+                        "programs it:\nHigh Fuses: [on] RSTDISBL: Reset Disabled (Enable PB5 as i/o "
+                        "pin) - disables ISP: only high-voltage programming can undo it\nGive "
+                        "--yes-lockout to write them all the same.\n")
+            << command;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(output))) << command;
+    }
+
+    std::vector<std::string> confirmed = makefile;
+    confirmed.push_back("--yes-lockout");
+    ASSERT_EQ(cli(confirmed).status, 0);
+    EXPECT_NE(readFile(QString::fromStdString(output)).indexOf("AVRDUDE_FLAGS += -U hfuse:w:95:m"), -1);
+
+    writeProject("0"); // not written to the chip: nothing to refuse
+    EXPECT_EQ(cli(makefile).status, 0);
+}

@@ -18,6 +18,7 @@ struct Makefiles {
 
 // The project file (its TargDir "%1" is a directory that exists) loaded in the window, the include
 // directories added and "Create Makefile" then "Save MakeFile" pressed; and kestrane-cli on the same.
+// Lock-outs the makefile writes are confirmed on both.
 Makefiles makefilesFor(const QByteArray& projectText, const QStringList& includeDirs)
 {
     ProgramDir program;
@@ -27,6 +28,7 @@ Makefiles makefilesFor(const QByteArray& projectText, const QStringList& include
     writeFile(project, QByteArray(projectText).replace("%1", work.path().toUtf8()));
 
     ScriptedUi ui;
+    ui.yesNoAnswer = true;
     auto window = program.openWindow(ui);
     ui.answer(project);
     chooseMenuEntry(*window, "Load1");
@@ -38,7 +40,7 @@ Makefiles makefilesFor(const QByteArray& projectText, const QStringList& include
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 
     const QString fromCli = QDir(work.path()).filePath("cli.mk");
-    QStringList arguments{"makefile", project, "--dir", program.dir.path(), "-o", fromCli};
+    QStringList arguments{"makefile", project, "--dir", program.dir.path(), "-o", fromCli, "--yes-lockout"};
     for (const QString& include : includeDirs)
         arguments << "-I" << include;
     const e2e::Run cli = e2e::run(e2e::binary("kestrane-cli"), arguments);
