@@ -233,8 +233,9 @@ TEST_P(IspMakeProgram, WritesTheFlashAndExactlyTheTickedBytes)
     QTemporaryDir work;
     const QDir dir(work.path());
     const QString project = writeBlinkProject(dir, programming, rig);
+    // The bytes are written as they are, lock bits included.
     const e2e::Run makefile =
-        e2e::run(e2e::binary("kestrane-cli"), {"makefile", project, "-o", dir.filePath("makefile")});
+        e2e::run(e2e::binary("kestrane-cli"), {"makefile", project, "-o", dir.filePath("makefile"), "--yes-lockout"});
     ASSERT_EQ(makefile.status, 0) << makefile.err.toStdString();
     const e2e::Run build = e2e::run("make", {"all"}, work.path());
     ASSERT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();

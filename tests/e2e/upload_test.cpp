@@ -78,7 +78,7 @@ TEST(Upload, MakeProgramPutsFirmwareOnAnUnoThroughItsBootloader)
     ini.updateFile();
 
     const e2e::Run written =
-        e2e::run(e2e::binary("kestrane-cli"), {"makefile", project, "-o", dir.filePath("makefile")});
+        e2e::run(e2e::binary("kestrane-cli"), {"makefile", project, "-o", dir.filePath("makefile"), "--yes-lockout"});
     ASSERT_EQ(written.status, 0) << written.err.toStdString();
     const e2e::Run build = e2e::run("make", {"all"}, work.path());
     ASSERT_EQ(build.status, 0) << build.out.toStdString() << build.err.toStdString();
