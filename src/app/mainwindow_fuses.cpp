@@ -70,8 +70,11 @@ bool TForm1::confirmLockouts(const std::optional<kestrane::FuseBytes>& before, c
                              const kestrane::FuseWriteFlags& written, const QString& consequence)
 {
     std::vector<kestrane::LockoutRisk> risks = kestrane::lockoutRisks(state_.fuses.options(), before, after, written);
+    const auto confirmation = [&](const kestrane::LockoutRisk& risk) {
+        return std::tuple{state_.fuses.microName(), risk.byte, after[risk.byte]};
+    };
     std::erase_if(risks, [&](const kestrane::LockoutRisk& risk) {
-        return state_.confirmedLockouts.contains({risk.byte, after[risk.byte]});
+        return state_.confirmedLockouts.contains(confirmation(risk));
     });
     if (risks.empty())
         return true;
@@ -80,7 +83,7 @@ bool TForm1::confirmLockouts(const std::optional<kestrane::FuseBytes>& before, c
     if (!ui_.askYesNo(this, question))
         return false;
     for (const kestrane::LockoutRisk& risk : risks)
-        state_.confirmedLockouts.insert({risk.byte, after[risk.byte]});
+        state_.confirmedLockouts.insert(confirmation(risk));
     return true;
 }
 

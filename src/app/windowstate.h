@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 // What the window holds besides its pages, in the core's types (paths as their bytes). No widgets:
@@ -44,9 +44,10 @@ struct WindowState {
     // The chip's bytes as last read from it; nothing until they have been. What a makefile writes
     // is weighed against them for lock-outs.
     std::optional<kestrane::FuseBytes> chipBytes;
-    // The lock-out settings the user has confirmed in this window, each a byte and its value: a
-    // value once confirmed is not asked about again.
-    std::set<std::pair<kestrane::FuseByteIndex, std::uint8_t>> confirmedLockouts;
+    // The lock-out settings the user has confirmed in this window, each the processor, a byte and
+    // its value: a value once confirmed is not asked about again (for that processor: on another
+    // the same value may mean another setting).
+    std::set<std::tuple<std::string, kestrane::FuseByteIndex, std::uint8_t>> confirmedLockouts;
 
     void loadHistory();
     // Merges this window's moves into "History.Lst" as it is now (other windows may have written
