@@ -315,6 +315,9 @@ void TForm1::askAvrdude()
     connect(answer, &QFutureWatcherBase::finished, this, [this, answer] {
         programmer_->showAvrdudeProgrammers(answer->result());
         answer->deleteLater();
+        // Only now: while avrdude starts, this process is copied for it, and the page's making
+        // would wait on the copy many times over on a busy machine.
+        programmer_->buildWhenIdle();
     });
     answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
 }
@@ -322,13 +325,12 @@ void TForm1::askAvrdude()
 // The serial ports (a scan of the system's devices, on a worker thread) only add entries to the
 // hidden Programmer page's port list, which looks for them again whenever it opens. avrdude reads
 // its whole configuration to list its programmers: on a machine of two cores either would take the
-// processor from the first frame. The Programmer page is made in the idle time that follows, so
-// that its first showing only shows it.
+// processor from the first frame. The Programmer page is made in the idle time once avrdude has
+// answered, so that its first showing only shows it.
 void TForm1::afterFirstFrame()
 {
     programmer_->listSerialPorts();
     askAvrdude();
-    programmer_->buildWhenIdle();
 }
 
 void TForm1::FormClose()

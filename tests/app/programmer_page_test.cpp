@@ -135,7 +135,7 @@ TEST(ProgrammerPageUnbuilt, IdleBuildStaysHiddenAndAShowBeforeItMakesThePageAtOn
 }
 
 // Every start after the first finds the window's size in "Settings.ini": the Programmer page is
-// made after the first frame, or when its tab is chosen before that.
+// made after the first frame once avrdude has answered, or when its tab is chosen before that.
 class LaterStart : public ProjectWindow {
 protected:
     void SetUp() override
@@ -175,7 +175,7 @@ TEST_F(LaterStart, ProgrammerPageIsMadeAfterTheFirstFrameWithoutBeingShown)
 {
     open();
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return window->findChild<QWidget*>(QStringLiteral("FuseBox")) != nullptr; }, 5000));
+        QTest::qWaitFor([this] { return window->findChild<QWidget*>(QStringLiteral("FuseBox")) != nullptr; }, 20000));
     QApplication::processEvents();
     EXPECT_EQ(control<QTabWidget>(*window, "PageControl1")->currentIndex(), 0);
     EXPECT_FALSE(control<QWidget>(*window, "FuseBox")->isVisible());
