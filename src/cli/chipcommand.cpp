@@ -1,11 +1,13 @@
 // kestrane-cli chip read and chip write: the chip's signature, fuses and lock byte through avrdude.
 #include "cli/cli.h"
 #include "cli/interruptguard.h"
+#include "cli/lockoutrefusal.h"
 #include "cli/processorfiles.h"
 #include "cli/projectmakefile.h"
 
 #include "actions/chipaction.h"
 #include "micro/fuselist.h"
+#include "micro/lockout.h"
 #include "micro/signaturelookup.h"
 
 #include <QEventLoop>
@@ -137,19 +139,79 @@ int runChipRead(const std::vector<std::string>& args, const std::string& default
     return Success;
 }
 
-const char* const ChipUsage = "Usage: kestrane-cli chip read PROJECT.Prj [OPTIONS]\n"
+// The chip's bytes as a read gave them; a byte it lacks as 255, as its unused bits read.
+FuseBytes chipBytesOf(const ChipReading& reading)
+{
+    FuseBytes bytes{255, 255, 255, 255, 255};
+    for (const FuseByteIndex byte : ShownFuseOrder)
+        bytes[byte] = reading.bytes[byte].value_or(255);
+    return bytes;
+}
+
+int runChipWrite(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Reads the chip, then writes the project's fuse bytes and lock byte whose Write box is ticked, verified,\n"
+        "and reads them back. A change that can cut you off from the chip (SPIEN cleared, RSTDISBL or DWEN set,\n"
+        "lock bits set, an external clock source) is refused unless --yes-lockout is given."));
+    addCommonOptions(parser);
+    const QCommandLineOption yesLockout = yesLockoutOption();
+    parser.addOption(yesLockout);
+    if (!parseArguments(parser, "chip write", args, out))
+        return Success;
+    if (parser.positionalArguments().size() != 1)
+        throw UsageFailure("chip write takes one PROJECT", helpText(parser, "chip write"));
+
+    const ProjectChip chip = projectChip(parser, defaultDir);
+    const AvrdudeSettings& settings = chip.loaded.project.avrdude;
+    // What cannot be written is refused before the chip is read.
+    chipWriteCommand(chip.target, settings.fuses, settings.writeFuses);
+
+    const ChipResult read = runChip([&](ChipAction& action) { action.startRead(chip.target); }, out);
+    if (!read.succeeded)
+        throw CommandError(read.error);
+    const FuseBytes before = chipBytesOf(*read.reading);
+    FuseBytes after = before;
+    for (const FuseByteIndex byte : ShownFuseOrder)
+        if (settings.writeFuses[byte])
+            after[byte] = settings.fuses[byte];
+    const std::vector<LockoutRisk> risks =
+        lockoutRisks(chip.loaded.processor.options(), before, after, settings.writeFuses);
+    if (!risks.empty() && !parser.isSet(yesLockout))
+        throw CommandError("refused: this write can lock you out of the chip:\n" + lockoutMessage(risks)
+                           + "\nGive --yes-lockout to write it all the same.");
+
+    for (const FuseByteIndex byte : ShownFuseOrder)
+        if (settings.writeFuses[byte])
+            out << fuseByte(byte).cliName << ' ' << hexByte(before[byte]) << " -> " << hexByte(after[byte]) << '\n';
+    const ChipResult written =
+        runChip([&](ChipAction& action) { action.startWrite(chip.target, settings.fuses, settings.writeFuses); }, out);
+    if (written.reading) {
+        out << "read back:\n";
+        printReading(out, chip.target, *written.reading);
+    }
+    if (!written.succeeded)
+        throw CommandError(written.error);
+    return Success;
+}
+
+const char* const ChipUsage = "Usage: kestrane-cli chip read|write PROJECT.Prj [OPTIONS]\n"
                               "\n"
-                              "  chip read PROJECT.Prj [--json]        read the signature, fuses and lock byte\n";
+                              "  chip read PROJECT.Prj [--json]         read the signature, fuses and lock byte\n"
+                              "  chip write PROJECT.Prj [--yes-lockout] write the bytes whose Write box is ticked\n";
 
 } // namespace
 
 int runChip(const std::vector<std::string>& args, const std::string& defaultDir, std::ostream& out, std::ostream& err)
 {
     if (args.empty())
-        throw UsageFailure("chip needs read", ChipUsage);
+        throw UsageFailure("chip needs read or write", ChipUsage);
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args.front() == "read")
         return runChipRead(rest, defaultDir, out, err);
+    if (args.front() == "write")
+        return runChipWrite(rest, defaultDir, out);
     if (args.front() == "--help" || args.front() == "-h") {
         out << ChipUsage;
         return Success;

@@ -21,6 +21,7 @@ const char* const Usage = "Usage: kestrane-cli COMMAND [OPTIONS]\n"
                           "  program PROJECT.Prj        build, then make program (avrdude)\n"
                           "  clean PROJECT.Prj          run make clean in the project's folder\n"
                           "  chip read PROJECT.Prj      read the chip's signature, fuses and lock byte (avrdude)\n"
+                          "  chip write PROJECT.Prj     write the bytes whose Write box is ticked, then read back\n"
                           "  --version                  print the release\n"
                           "\n"
                           "Run 'kestrane-cli COMMAND --help' for the options of a command.\n";

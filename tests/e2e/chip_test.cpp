@@ -150,3 +150,99 @@ TEST(ChipRead, NoChipOnTheWiresIsToldWithWhatToTry)
     EXPECT_TRUE(read.err.contains("wiring")) << read.err.toStdString();
     EXPECT_TRUE(read.err.contains("avrdude -B 32")) << read.err.toStdString();
 }
+namespace {
+
+struct Writing {
+    Chip chip;
+    Bytes project;                // each unlike the chip's
+    std::set<std::string> ticked; // the bytes whose Write box is ticked
+};
+
+void PrintTo(const Writing& writing, std::ostream* out)
+{
+    *out << writing.chip.processor;
+}
+
+class ChipWrite : public ::testing::TestWithParam<Writing> {};
+
+// No lock bits set: a chip keeps its fuses as they are while they are.
+const std::vector<Writing> writings{
+    {{"ATtiny85", {{"low", 0xE1}, {"high", 0xD7}, {"ext", 0xFE}, {"lock", 0xFF}}, {}},
+     {{"low", 0xE2}, {"high", 0xD5}, {"ext", 0xFF}, {"lock", 0xFF}},
+     {"low", "high"}},
+    {chips[1], {{"low", 0xF7}, {"high", 0xD9}, {"ext", 0xFC}, {"lock", 0xFF}}, {"ext", "high"}},
+};
+
+} // namespace
+
+TEST_P(ChipWrite, ChangesExactlyTheTickedBytesAndShowsTheReadBack)
+{
+    SKIP_WITHOUT_RIG();
+    const Writing writing = GetParam();
+    e2e::IspRig rig(writing.chip.processor, rigOptions(writing.chip.bytes, writing.chip.options));
+    ASSERT_FALSE(rig.port().isEmpty()) << rig.reports().toStdString();
+    const e2e::ChipMemories before = rig.memories();
+    QTemporaryDir work;
+    const QString project = writeProject(work, writing.chip.processor, rig, writing.project, writing.ticked);
+
+    const e2e::Run write = cli({"chip", "write", project});
+    ASSERT_EQ(write.status, 0) << write.out.toStdString() << write.err.toStdString() << rig.reports().toStdString();
+
+    Bytes expected = before.bytes;
+    for (const std::string& name : writing.ticked) {
+        expected[name] = writing.project.at(name);
+        const QString hex = [](int value) {
+            return "0x" + QString::number(value, 16).toUpper().rightJustified(2, '0');
+        }(writing.project.at(name));
+        EXPECT_TRUE(write.out.contains(QString::fromStdString(name) + ' ')) << write.out.toStdString();
+        EXPECT_TRUE(write.out.contains(hex)) << write.out.toStdString();
+    }
+    const e2e::ChipMemories after = rig.memories();
+    EXPECT_EQ(after.bytes, expected);
+    EXPECT_EQ(after.flash, before.flash);
+    EXPECT_EQ(after.eeprom, before.eeprom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, ChipWrite, ::testing::ValuesIn(writings),
+                         [](const auto& instance) { return std::string(instance.param.chip.processor); });
+
+TEST(ChipWrite, FusesTheLockBitsKeepAreToldAsWrittenAgainstReadBack)
+{
+    SKIP_WITHOUT_RIG();
+    e2e::IspRig rig("ATtiny85", rigOptions({{"low", 0xE1}, {"lock", 0xFE}}));
+    ASSERT_FALSE(rig.port().isEmpty()) << rig.reports().toStdString();
+    QTemporaryDir work;
+    const QString project = writeProject(work, "ATtiny85", rig, {{"low", 0xE2}}, {"low"});
+
+    const e2e::Run write = cli({"chip", "write", project});
+    EXPECT_EQ(write.status, 1);
+    EXPECT_TRUE(write.err.contains("the low fuse was written 0xE2 and reads back 0xE1")) << write.err.toStdString();
+    EXPECT_TRUE(write.err.contains("lock bits")) << write.err.toStdString();
+    EXPECT_TRUE(write.out.contains("read back:\nsignature 1e930b ATtiny85\n")) << write.out.toStdString();
+    EXPECT_EQ(rig.memories().bytes.at("low"), 0xE1);
+}
+
+TEST(ChipWrite, ALockOutIsRefusedUnlessConfirmedAndTheChipStaysAsItWas)
+{
+    SKIP_WITHOUT_RIG();
+    e2e::IspRig rig("ATtiny85");
+    ASSERT_FALSE(rig.port().isEmpty()) << rig.reports().toStdString();
+    const e2e::ChipMemories before = rig.memories();
+    QTemporaryDir work;
+    // RSTDISBL programmed, and lock bits set.
+    const QString project = writeProject(work, "ATtiny85", rig, {{"high", 0x5F}, {"lock", 0xFC}}, {"high", "lock"});
+
+    const e2e::Run refused = cli({"chip", "write", project});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("RSTDISBL")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("--yes-lockout")) << refused.err.toStdString();
+    EXPECT_EQ(rig.memories().bytes, before.bytes);
+
+    // Lock bits only: confirmed, they are written, and the fuses can still be read.
+    const QString lockOnly = writeProject(work, "ATtiny85", rig, {{"high", 0x5F}, {"lock", 0xFC}}, {"lock"});
+    const e2e::Run confirmed = cli({"chip", "write", lockOnly, "--yes-lockout"});
+    ASSERT_EQ(confirmed.status, 0) << confirmed.err.toStdString() << rig.reports().toStdString();
+    Bytes expected = before.bytes;
+    expected["lock"] = 0xFC;
+    EXPECT_EQ(rig.memories().bytes, expected);
+}
