@@ -78,6 +78,9 @@ void MainMenu::addBuildMenu(QMenuBar* bar)
     addCommand(buildMenu_, "BuildEntry", "&Build", &MainMenu::buildRequested)->setShortcut(Qt::CTRL | Qt::Key_B);
     addCommand(buildMenu_, "ProgramEntry", "&Program", &MainMenu::programRequested)->setShortcut(Qt::CTRL | Qt::Key_U);
     addCommand(buildMenu_, "CleanEntry", "&Clean", &MainMenu::cleanRequested);
+    buildMenu_->addSeparator();
+    addCommand(buildMenu_, "ReadChipEntry", "&Read Chip", &MainMenu::readChipRequested);
+    addCommand(buildMenu_, "WriteChipEntry", "&Write Chip", &MainMenu::writeChipRequested);
 }
 
 void MainMenu::enableActions(bool enabled)

@@ -48,7 +48,7 @@ public:
     // The board presets' names, in the "&Board" menu in this order; a note, when given, as a last
     // entry that cannot be chosen.
     void showBoards(const QStringList& names, const QString& note = {});
-    // Build, Program and Clean are off while one of them runs.
+    // Build, Program, Clean, Read Chip and Write Chip are off while one of them runs.
     void enableActions(bool enabled);
 
 signals:
@@ -72,6 +72,8 @@ signals:
     void buildRequested();
     void programRequested();
     void cleanRequested();
+    void readChipRequested();
+    void writeChipRequested();
 
 private:
     // The entry under its designer name; choosing it sends the signal.

@@ -9,6 +9,7 @@
 #include "app/mainmenu.h"
 #include "app/makefilepage.h"
 #include "app/outputpanel.h"
+#include "actions/chipaction.h"
 #include "actions/toolaction.h"
 #include "app/programmerpage.h"
 #include "app/serialmonitor.h"
@@ -68,6 +69,7 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     split->setChildrenCollapsible(false);
     output_->hide();
     action_ = makeActionRunner();
+    chip_ = makeChipRunner();
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -155,6 +157,10 @@ void TForm1::connectHandlers()
     runOn(menu_, &MainMenu::buildRequested, &TForm1::BuildClick);
     runOn(menu_, &MainMenu::programRequested, &TForm1::ProgramClick);
     runOn(menu_, &MainMenu::cleanRequested, &TForm1::CleanClick);
+    runOn(programmer_, &ProgrammerPage::readChipRequested, &TForm1::ReadChipButtonClick);
+    runOn(programmer_, &ProgrammerPage::writeChipRequested, &TForm1::WriteChipButtonClick);
+    runOn(menu_, &MainMenu::readChipRequested, &TForm1::ReadChipButtonClick);
+    runOn(menu_, &MainMenu::writeChipRequested, &TForm1::WriteChipButtonClick);
     runOn(output_, &OutputPanel::cancelRequested, &TForm1::CancelButtonClick);
     connect(output_, &OutputPanel::diagnosticChosen, this, [this](const QString& path, int line) {
         guard([this, &path, line] { openDiagnostic(path, line); });
@@ -376,7 +382,7 @@ void TForm1::Quit1Click()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // Closing stops a running action, but only when the user says so; the window's end stops it.
-    if (action_->running()
+    if (anythingRunning()
         && !ui_.askYesNo(this,
                          QStringLiteral("A build, upload or clean is still running. Stop it and close the "
                                         "window?"))) {

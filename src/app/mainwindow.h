@@ -25,6 +25,9 @@ class TAboutForm;
 
 namespace kestrane {
 enum class ActionKind;
+class ChipAction;
+struct ChipResult;
+struct ChipTarget;
 class ToolAction;
 struct Project;
 } // namespace kestrane
@@ -165,6 +168,23 @@ private:
     // A click on an error or warning in the output: its file, handed to the desktop.
     void openDiagnostic(const QString& path, int line);
 
+    // reading and writing the chip (the Programmer page's buttons, the Build menu), in the output panel
+    void ReadChipButtonClick();
+    void WriteChipButtonClick();
+    void readChip();
+    void writeChip();
+    std::unique_ptr<kestrane::ChipAction> makeChipRunner();
+    kestrane::ChipTarget chipTarget() const;
+    void startChipRun(const QString& name, const std::function<void()>& start);
+    void chipRunEnded(const kestrane::ChipResult& result);
+    // Offers to select the processor whose signature the chip gave, and reads it again as that one.
+    void offerChipsProcessor(const kestrane::ChipResult& result);
+    // The bytes the chip gave, in the rows and the list: an unsaved change of the project.
+    void showChipBytes(const kestrane::ChipResult& result);
+    bool anythingRunning() const;
+    // The serial monitor's port again, when a run let go of it.
+    void resumeSerialMonitor();
+
     // projects and history
     void New1Click();
     void SaveAs1Click();
@@ -213,6 +233,7 @@ private:
     OutputPanel* output_ = nullptr;
     QSplitter* outputSplitter_ = nullptr;
     std::unique_ptr<kestrane::ToolAction> action_;
+    std::unique_ptr<kestrane::ChipAction> chip_;
     // Program let go of the serial monitor's port for avrdude; it is opened again at the end.
     bool monitorReleased_ = false;
     TAboutForm* AboutForm = nullptr;

@@ -7,6 +7,7 @@
 #include "app/makefilepage.h"
 #include "app/outputpanel.h"
 #include "app/serialmonitor.h"
+#include "actions/chipaction.h"
 #include "actions/makefilesync.h"
 #include "actions/toolaction.h"
 #include "makefile/generator.h"
@@ -37,6 +38,7 @@ void TForm1::CleanClick()
 void TForm1::CancelButtonClick()
 {
     action_->cancel();
+    chip_->cancel();
 }
 
 std::unique_ptr<kestrane::ToolAction> TForm1::makeActionRunner()
@@ -61,7 +63,7 @@ std::unique_ptr<kestrane::ToolAction> TForm1::makeActionRunner()
 // the Makefile page shows it.
 void TForm1::runAction(kestrane::ActionKind kind)
 {
-    if (action_->running())
+    if (anythingRunning())
         throw std::runtime_error("Another action is still running: wait for it to end, or press Cancel.");
     if (!MakeMakefile())
         return;
@@ -111,9 +113,14 @@ void TForm1::showOutputPanel()
     outputSplitter_->setSizes({height - height / 3, height / 3});
 }
 
+bool TForm1::anythingRunning() const
+{
+    return action_->running() || chip_->running();
+}
+
 void TForm1::showActionsEnabled()
 {
-    const bool idle = !action_->running();
+    const bool idle = !anythingRunning();
     menu_->enableActions(idle);
     bottom_->enableActions(idle);
 }

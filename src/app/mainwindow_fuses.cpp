@@ -30,6 +30,7 @@ void TForm1::loadProcessor(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= state_.processors.size())
         throw std::runtime_error("No processor is selected (list index out of bounds).");
     state_.fuses.load(state_.files.appDir + state_.processors.at(static_cast<std::size_t>(row)).fileName);
+    state_.chipBytes.reset();
     files_->showLoadedProcessor(row);
     if (holdProcessorDisplay_) {
         processorUnshown_ = true;

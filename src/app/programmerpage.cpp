@@ -110,6 +110,8 @@ void ProgrammerPage::build()
     connect(FuseBox, &FuseListWidget::optionChosen, this, &ProgrammerPage::fuseOptionChosen);
     connect(FactoryBut, &QPushButton::clicked, this, &ProgrammerPage::factoryBytesRequested);
     connect(BitBtn2, &QPushButton::clicked, this, &ProgrammerPage::diagramRequested);
+    connect(ReadChipButton, &QPushButton::clicked, this, &ProgrammerPage::readChipRequested);
+    connect(WriteChipButton, &QPushButton::clicked, this, &ProgrammerPage::writeChipRequested);
     const auto changed = [this] { emit edited(); };
     reportChanges({PortBox, ProgrammerBox, ProgBaud, ProgBitClock, FCpuEdit}, this, changed);
     reportChanges({ProgAVer, ProgIVerbos, ProgWFlash, ProgWEEProm, ProgNoReset, ProgECC}, this, changed);
@@ -420,12 +422,26 @@ QLayout* ProgrammerPage::clockRow()
     connect(FCpuEdit, &QLineEdit::textChanged, this, [this] { markCpuFrequency(); });
     markCpuFrequency();
 
+    makeChipButtons();
+
     auto* row = new QHBoxLayout;
     row->addWidget(FactoryBut);
+    row->addWidget(ReadChipButton);
+    row->addWidget(WriteChipButton);
     row->addStretch();
     row->addWidget(caption(QStringLiteral("F_CPU (Hz)"), this, true));
     row->addWidget(FCpuEdit);
     return row;
+}
+
+void ProgrammerPage::makeChipButtons()
+{
+    ReadChipButton = named(new QPushButton(QStringLiteral("Read Chip"), this), "ReadChipButton");
+    ReadChipButton->setToolTip(
+        QStringLiteral("Read the chip's signature, fuses and lock byte through the programmer into the rows"));
+    WriteChipButton = named(new QPushButton(QStringLiteral("Write Chip"), this), "WriteChipButton");
+    WriteChipButton->setToolTip(
+        QStringLiteral("Write the bytes whose Write box is ticked to the chip now, and read them back"));
 }
 
 void ProgrammerPage::markCpuFrequency()

@@ -75,6 +75,8 @@ signals:
     // A line of the fuse list clicked, or Enter or Space on it: the list's line number, -1 for none.
     void fuseOptionChosen(int line);
     void factoryBytesRequested();
+    void readChipRequested();
+    void writeChipRequested();
     void diagramRequested();
     // The user changed a control that holds part of the project.
     void edited();
@@ -108,6 +110,7 @@ private:
     QWidget* fuseList();
     void showFuseBytes(const kestrane::FuseBytes& bytes);
     QLayout* clockRow();
+    void makeChipButtons();
     // What F_CPU will be, as the field's placeholder; a typed value that is no frequency, or that
     // the fuses' clock contradicts, is coloured and its hint says why.
     void markCpuFrequency();
@@ -129,6 +132,8 @@ private:
     FuseListWidget* FuseBox = nullptr;
     QSplitter* FuseSplitter = nullptr;
     QPushButton* FactoryBut = nullptr;
+    QPushButton* ReadChipButton = nullptr;
+    QPushButton* WriteChipButton = nullptr;
     QLineEdit* FCpuEdit = nullptr;
     // Indexed by FuseByteIndex.
     std::array<FuseRow, kestrane::NamedFuseByteCount> fuseRows_{};

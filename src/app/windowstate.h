@@ -41,8 +41,9 @@ struct WindowState {
     std::vector<std::string> makefile;
     // The board presets, shipped and the user's, as the "&Board" menu lists them.
     std::vector<kestrane::Board> boards;
-    // The chip's bytes as last read from it; nothing until they have been. What a makefile writes
-    // is weighed against them for lock-outs.
+    // The chip's bytes as last read from it (Read Chip, or the read-back of Write Chip; a byte the
+    // chip lacks as 255); nothing until they have been, or once another processor is loaded. What
+    // a makefile or Write Chip writes is weighed against them for lock-outs.
     std::optional<kestrane::FuseBytes> chipBytes;
     // The lock-out settings the user has confirmed in this window, each the processor, a byte and
     // its value: a value once confirmed is not asked about again (for that processor: on another

@@ -35,7 +35,11 @@ public:
     bool askYesNo(QWidget*, const QString& question) override
     {
         questions << question;
-        return yesNoAnswer;
+        if (yesNoAnswers.empty())
+            return yesNoAnswer;
+        const bool next = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return next;
     }
 
     UnsavedChanges askUnsavedChanges(QWidget*, const QString& question) override
@@ -50,6 +54,7 @@ public:
     QStringList errors;
     QStringList questions;
     bool yesNoAnswer = false;
+    std::deque<bool> yesNoAnswers; // the answers to the next questions, in order; then yesNoAnswer
     QStringList unsavedQuestions;
     // Unscripted, changes are dropped as they were before the window asked.
     UnsavedChanges unsavedAnswer = UnsavedChanges::Discard;
