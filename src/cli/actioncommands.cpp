@@ -9,7 +9,6 @@
 #include "project/appfiles.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 namespace kestrane::cli {
 
@@ -89,21 +88,8 @@ int runAction(ActionKind kind, const std::vector<std::string>& args, const std::
                            result = ended;
                            loop.quit();
                        }});
-    const InterruptGuard guard;
-    QTimer interruptWatch;
-    QObject::connect(&interruptWatch, &QTimer::timeout, &loop, [&] {
-        if (InterruptGuard::takeInterrupt())
-            action.cancel();
-    });
-    interruptWatch.start(50);
-    try {
-        action.start(request);
-    } catch (const std::runtime_error& error) {
-        throw CommandError(error.what());
-    }
-    // A program that cannot be started ends the action before start() returns.
-    if (action.running())
-        loop.exec();
+    runToEnd(
+        loop, [&] { action.start(request); }, [&] { action.cancel(); }, [&] { return action.running(); });
 
     if (!memory.empty()) {
         if (asJson) {

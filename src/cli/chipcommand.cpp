@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -65,20 +64,8 @@ ChipResult runChip(const std::function<void(ChipAction&)>& start, std::ostream& 
                            result = ended;
                            loop.quit();
                        }});
-    const InterruptGuard guard;
-    QTimer interruptWatch;
-    QObject::connect(&interruptWatch, &QTimer::timeout, &loop, [&] {
-        if (InterruptGuard::takeInterrupt())
-            action.cancel();
-    });
-    interruptWatch.start(50);
-    try {
-        start(action);
-    } catch (const std::runtime_error& error) {
-        throw CommandError(error.what());
-    }
-    if (action.running())
-        loop.exec();
+    runToEnd(
+        loop, [&] { start(action); }, [&] { action.cancel(); }, [&] { return action.running(); });
     return result;
 }
 
