@@ -38,6 +38,7 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <utility>
 
 TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     : QMainWindow(parent)
@@ -226,19 +227,27 @@ void TForm1::FormCreate()
     LoadHistory();
     state_.projectFileName.clear();
     fillProcessorList();
-    holdProcessorDisplay_ = true;
+    holdingStandInProcessor_ = true;
     try {
         LoadMicro();
-        holdProcessorDisplay_ = false;
+        holdingStandInProcessor_ = false;
         loadSettings();
     } catch (...) {
-        holdProcessorDisplay_ = false;
-        if (processorUnshown_)
-            showProcessor();
+        holdingStandInProcessor_ = false;
+        // What went wrong first is what is reported; the stand-in failing too changes nothing then.
+        try {
+            loadStandInProcessor();
+        } catch (...) {
+        }
         throw;
     }
-    if (processorUnshown_)
-        showProcessor();
+    loadStandInProcessor();
+}
+
+void TForm1::loadStandInProcessor()
+{
+    if (const std::optional<int> row = std::exchange(standInProcessor_, std::nullopt))
+        loadProcessor(*row);
 }
 
 void TForm1::loadSettings()

@@ -82,6 +82,7 @@ private:
     void MicroBoxClick();
     void LoadMicro();
     void loadProcessor(int row);
+    void loadStandInProcessor();
     // Shows the loaded processor: its version text and its fuses, the list from its top.
     void showProcessor();
     void ShowFuses();
@@ -217,10 +218,10 @@ private:
     const QString programFilePath_;
     WindowState state_;
     bool painted_ = false;
-    // Start-up loads the first processor and then, mostly, the project's own: the first is shown
-    // only if start-up ends with it still loaded.
-    bool holdProcessorDisplay_ = false;
-    bool processorUnshown_ = false;
+    // At start-up the first processor stands in until the settings name theirs, which they mostly
+    // do: its row is kept, and its description read only if start-up ends without another.
+    bool holdingStandInProcessor_ = false;
+    std::optional<int> standInProcessor_;
 
     MainMenu* menu_ = nullptr;
     FilesPage* files_ = nullptr;

@@ -29,19 +29,19 @@ void TForm1::loadProcessor(int row)
                                  + QDir::toNativeSeparators(QString::fromStdString(state_.files.appDir)).toStdString());
     if (row < 0 || static_cast<std::size_t>(row) >= state_.processors.size())
         throw std::runtime_error("No processor is selected (list index out of bounds).");
-    state_.fuses.load(state_.files.appDir + state_.processors.at(static_cast<std::size_t>(row)).fileName);
-    state_.chipBytes.reset();
-    files_->showLoadedProcessor(row);
-    if (holdProcessorDisplay_) {
-        processorUnshown_ = true;
+    if (holdingStandInProcessor_) {
+        standInProcessor_ = row;
         return;
     }
+    state_.fuses.load(state_.files.appDir + state_.processors.at(static_cast<std::size_t>(row)).fileName);
+    standInProcessor_.reset();
+    state_.chipBytes.reset();
+    files_->showLoadedProcessor(row);
     showProcessor();
 }
 
 void TForm1::showProcessor()
 {
-    processorUnshown_ = false;
     files_->showDescriptionVersion(state_.fuses.version());
     programmer_->startFuseListAtTop();
     ShowFuses();

@@ -60,6 +60,27 @@ TEST_F(StartUp, FirstStartSelectsTheUnosChip)
     EXPECT_EQ(control<QComboBox>(*window, "PortBox")->currentText(), "lpt1");
 }
 
+// The first processor only stands in until the settings name theirs: a first description that
+// cannot be read stops nothing when it is not the one wanted, and is reported when it is.
+TEST_F(StartUp, AnUnreadableFirstDescriptionMattersOnlyWhenItIsWanted)
+{
+    QFile alpha(path("alpha.dat"));
+    ASSERT_TRUE(alpha.resize(kestrane::MaxReadableFileSize + 1));
+    program.write("Settings.ini", "[Settings]\nMicroBox=1\nTarget=kept\n");
+    open();
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(control<QListWidget>(*window, "MicroBox")->currentRow(), 1);
+    EXPECT_EQ(control<QPlainTextEdit>(*window, "DatVersion")->toPlainText(), "beta 1.0");
+    EXPECT_EQ(control<QLineEdit>(*window, "Target")->text(), "kept");
+    window.reset();
+
+    program.write("Settings.ini", "[Settings]\nMicroBox=0\n");
+    ui = ScriptedUi();
+    open();
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].contains(QDir::toNativeSeparators(path("alpha.dat")))) << ui.errors[0].toStdString();
+}
+
 // With no description the processor cannot load: the rest of the start-up is skipped and the
 // window keeps its design state.
 TEST_F(StartUp, NoDescriptionFiles)
