@@ -333,6 +333,7 @@ void TForm1::askAvrdude()
         // Only now: while avrdude starts, this process is copied for it, and the page's making
         // would wait on the copy many times over on a busy machine.
         programmer_->buildWhenIdle();
+        QTimer::singleShot(0, makefile_, [this] { makefile_->build(); });
     });
     answer->setFuture(QtConcurrent::run(kestrane::askAvrdudeProgrammers, avrdude, kestrane::AvrdudeTimeLimit));
 }

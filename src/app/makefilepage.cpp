@@ -9,10 +9,26 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <utility>
+
 MakefilePage::MakefilePage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MakefilePage"));
+}
+
+void MakefilePage::setVisible(bool visible)
+{
+    // Made before the page shows, so that they show with it.
+    if (visible)
+        build();
+    QWidget::setVisible(visible);
+}
+
+void MakefilePage::build()
+{
+    if (isBuilt())
+        return;
     MakeEdit = named(new QPlainTextEdit(this), "MakeEdit");
     MakeEdit->setReadOnly(true);
     MakeEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); // a makefile's columns line up
@@ -24,10 +40,12 @@ MakefilePage::MakefilePage(QWidget* parent)
                                  this),
                       "StaleMark");
     StaleMark->setStyleSheet(QStringLiteral("background: #fff3c4; color: #7a4b00; padding: 4px; font-weight: bold"));
-    StaleMark->setVisible(false);
+    StaleMark->setVisible(stale_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StaleMark);
     layout->addWidget(MakeEdit);
+    if (!unbuiltText_.isEmpty())
+        MakeEdit->setPlainText(std::exchange(unbuiltText_, QString()));
 }
 
 void MakefilePage::showMakefile(const std::vector<std::string>& lines)
@@ -36,21 +54,31 @@ void MakefilePage::showMakefile(const std::vector<std::string>& lines)
     text.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
         text << shownText(line);
-    MakeEdit->setPlainText(text.join(QLatin1Char('\n')));
+    showText(text.join(QLatin1Char('\n')));
 }
 
 void MakefilePage::clearMakefile()
 {
-    MakeEdit->clear();
+    showText(QString());
     showStale(false);
+}
+
+void MakefilePage::showText(const QString& text)
+{
+    if (isBuilt())
+        MakeEdit->setPlainText(text);
+    else
+        unbuiltText_ = text;
 }
 
 void MakefilePage::showStale(bool stale)
 {
-    StaleMark->setVisible(stale);
+    stale_ = stale;
+    if (isBuilt())
+        StaleMark->setVisible(stale);
 }
 
 bool MakefilePage::isStale() const
 {
-    return !StaleMark->isHidden();
+    return stale_;
 }
