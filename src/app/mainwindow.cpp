@@ -77,10 +77,8 @@ TForm1::TForm1(const QString& programFilePath, UiServices& ui, QWidget* parent)
     layout->addWidget(split, 1);
     layout->addWidget(bottom_);
     setCentralWidget(central);
-    // Under the pages, shown when asked for.
+    // Under the pages, shown when asked for; the monitor in it is made then.
     monitorPanel_ = named(new QDockWidget(QStringLiteral("Serial Monitor"), this), "SerialMonitorPanel");
-    monitor_ = named(new SerialMonitor(monitorPanel_), "SerialMonitor");
-    monitorPanel_->setWidget(monitor_);
     addDockWidget(Qt::BottomDockWidgetArea, monitorPanel_);
     monitorPanel_->hide();
 
@@ -118,12 +116,6 @@ bool TForm1::guard(const std::function<void()>& handler)
     }
     showModified();
     return done;
-}
-
-template <class Sender, class Signal>
-void TForm1::runOn(Sender* sender, Signal signal, void (TForm1::*handler)())
-{
-    connect(sender, signal, this, [this, handler] { guard([this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::connectHandlers()
@@ -195,8 +187,6 @@ void TForm1::connectHandlers()
     });
     runOn(menu_, &MainMenu::aboutRequested, &TForm1::About1Click);
     runOn(menu_, &MainMenu::serialMonitorRequested, &TForm1::showSerialMonitor);
-    runOn(monitor_, &SerialMonitor::openRequested, &TForm1::openSerialMonitor);
-    runOn(monitor_, &SerialMonitor::sendRequested, &TForm1::sendToSerialMonitor);
     connect(
         menu_, &MainMenu::boardChosen, this, [this](int board) { guard([this, board] { applyBoardPreset(board); }); });
 

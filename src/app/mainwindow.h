@@ -134,6 +134,9 @@ private:
 
     // the serial monitor
     void showSerialMonitor();
+    // The monitor in its panel, made on first use.
+    SerialMonitor* serialMonitor();
+    bool serialMonitorOpen() const;
     // Opens the monitor on the port the Programmer page names.
     void openSerialMonitor();
     void sendToSerialMonitor();
@@ -229,6 +232,7 @@ private:
     MakefilePage* makefile_ = nullptr;
     BottomPanel* bottom_ = nullptr;
     // Programming through the board's port goes between monitor_->releasePort() and resumePort().
+    // Made when first shown.
     SerialMonitor* monitor_ = nullptr;
     QDockWidget* monitorPanel_ = nullptr;
     OutputPanel* output_ = nullptr;
@@ -246,3 +250,9 @@ private:
     FileDialog PSaveDialogue{FileDialog::Save, QStringLiteral("*.Prj"), {}, {}, QStringLiteral("Prj")};
     FileDialog SaveDialog1{FileDialog::Save, QStringLiteral("makefile"), {}, {}, {}};
 };
+
+template <class Sender, class Signal>
+void TForm1::runOn(Sender* sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { guard([this, handler] { (this->*handler)(); }); });
+}

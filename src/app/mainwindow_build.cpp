@@ -96,7 +96,7 @@ void TForm1::runAction(kestrane::ActionKind kind)
     }
     // avrdude cannot open the board's port while the serial monitor holds it; the build before
     // the upload leaves time to let go of it.
-    if (kind == kestrane::ActionKind::Program && action_->running() && monitor_->isOpen()) {
+    if (kind == kestrane::ActionKind::Program && action_->running() && serialMonitorOpen()) {
         monitor_->releasePort();
         monitorReleased_ = true;
     }

@@ -119,7 +119,7 @@ void TForm1::startChipRun(const QString& name, const std::function<void()>& star
     showOutputPanel();
     output_->actionStarted(name);
     // avrdude talks to an Arduino as ISP on the port the serial monitor may hold.
-    if (monitor_->isOpen() && !monitorReleased_) {
+    if (serialMonitorOpen() && !monitorReleased_) {
         monitor_->releasePort();
         monitorReleased_ = true;
     }
