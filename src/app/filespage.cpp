@@ -67,12 +67,14 @@ QLayout* FilesPage::firstColumn()
     MicroBox = named(new SingleChoiceList(this), "MicroBox");
     MicroBox->setToolTip(QStringLiteral("The Processor to compile for"));
     MicroBox->setUniformItemSizes(true); // thousands of entries lay out at once
-    DatVersion = named(new QPlainTextEdit(QStringLiteral("DatVersion"), this), "DatVersion");
+    DatVersion = named(new QPlainTextEdit(this), "DatVersion");
     DatVersion->setReadOnly(true);
     DatVersion->setToolTip(QStringLiteral("Processor .dat file version"));
     QFont bold = DatVersion->font();
     bold.setBold(true);
     DatVersion->setFont(bold);
+    // After the face: the text is laid out once, in it.
+    DatVersion->setPlainText(QStringLiteral("DatVersion"));
     DatVersion->setMaximumHeight(60);
 
     auto* column = new QVBoxLayout;

@@ -50,7 +50,6 @@ OutputPanel::OutputPanel(QWidget* parent)
     OutputView->setReadOnly(true);
     OutputView->setLineWrapMode(QPlainTextEdit::NoWrap);
     OutputView->setMaximumBlockCount(MaxLines);
-    OutputView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     OutputView->setUndoRedoEnabled(false);
     OutputView->viewport()->installEventFilter(this);
     OutputView->setToolTip(QStringLiteral("Click an error or warning to open its file"));
@@ -95,6 +94,17 @@ OutputPanel::OutputPanel(QWidget* parent)
     flushTimer_->setInterval(FlushIntervalMs);
     connect(flushTimer_, &QTimer::timeout, this, &OutputPanel::flush);
     connect(CancelButton, &QPushButton::clicked, this, &OutputPanel::cancelRequested);
+}
+
+void OutputPanel::setVisible(bool visible)
+{
+    // The tools' columns line up in a fixed-width face. The panel starts hidden and most starts
+    // never show it: the face is looked up and loaded when it first shows.
+    if (visible && !fixedFaceSet_) {
+        OutputView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        fixedFaceSet_ = true;
+    }
+    QWidget::setVisible(visible);
 }
 
 void OutputPanel::actionStarted(const QString& name)

@@ -25,6 +25,8 @@ class OutputPanel : public QWidget {
 public:
     explicit OutputPanel(QWidget* parent);
 
+    void setVisible(bool visible) override;
+
     // A new action: the panel empties, Cancel comes on.
     void actionStarted(const QString& name);
     void stepStarted(const std::string& commandLine, const std::string& directory);
@@ -54,6 +56,7 @@ private:
     void flush();
     void lineClicked(const QPoint& at);
 
+    bool fixedFaceSet_ = false;
     QLabel* CommandLine = nullptr;
     QPlainTextEdit* OutputView = nullptr;
     QProgressBar* UploadProgress = nullptr;
