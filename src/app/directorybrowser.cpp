@@ -1,11 +1,11 @@
 #include "app/directorybrowser.h"
 
+#include "app/directorytreemodel.h"
 #include "app/filesystemreasons.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,10 +17,7 @@
 DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     : QWidget(parent)
 {
-    model_ = std::make_unique<QFileSystemModel>();
-    model_->setIconProvider(&folders_);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QDir::rootPath());
+    model_ = std::make_unique<DirectoryTreeModel>();
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("DirectoryTree"));
     tree_->setModel(model_.get());
@@ -28,8 +25,6 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every row is a folder's name beside the one folder picture: one row's height is every row's.
     tree_->setUniformRowHeights(true);
-    for (int column = 1; column < model_->columnCount(); ++column)
-        tree_->hideColumn(column);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);
@@ -41,10 +36,10 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         follow(current);
     });
-    // The model reads directories in the background and sorts their rows a moment after they came
-    // in, moving them under the view: a directory scrolled into view while the way to it fills in
-    // can end up out of it. After a move made here, each such change is followed by another
-    // scroll, until the user takes over the tree.
+    // The model lists directories in the background and puts their rows in as they come in,
+    // moving the rows below under the view: a directory scrolled into view while the way to it
+    // fills in can end up out of it. After a move made here, each such change is followed by
+    // another scroll, until the user takes over the tree.
     const auto rowsMoved = [this] {
         if (keepingInView_)
             QTimer::singleShot(0, this, [this] {

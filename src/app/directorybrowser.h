@@ -1,12 +1,10 @@
 #pragma once
 
-#include "app/directoryiconprovider.h"
-
 #include <QWidget>
 
 #include <memory>
 
-class QFileSystemModel;
+class DirectoryTreeModel;
 class QModelIndex;
 class QTreeView;
 
@@ -37,13 +35,11 @@ private:
     void reveal(const QString& absolutePath);
     void setCurrent(const QString& absolutePath);
 
-    // The model keeps a pointer to the provider: it goes first.
-    DirectoryIconProvider folders_;
-    std::unique_ptr<QFileSystemModel> model_;
+    std::unique_ptr<DirectoryTreeModel> model_;
     QTreeView* tree_ = nullptr;
     QString current_;
     bool revealed_ = false;
-    // Whether the current directory is kept in view as the model fills in and sorts the tree:
+    // Whether the current directory is kept in view as the model fills in the tree:
     // from a move made by the program until the user scrolls, clicks or types in the tree.
     bool keepingInView_ = false;
 };

@@ -1,15 +1,15 @@
 #include "app/directorybrowser.h"
-#include "app/directoryiconprovider.h"
+#include "app/directorytreemodel.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -20,10 +20,10 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QFileSystemModel* modelOf(const DirectoryBrowser& browser)
+DirectoryTreeModel* modelOf(const DirectoryBrowser& browser)
 {
     auto* tree = browser.findChild<QTreeView*>();
-    return tree ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
+    return tree ? qobject_cast<DirectoryTreeModel*>(tree->model()) : nullptr;
 }
 
 class Browser : public ::testing::Test {
@@ -92,7 +92,7 @@ TEST_F(Browser, FollowsTheDirectoryTheUserSelectsInTheTree)
     browser.setCurrentDirectory(at("sub"));
     auto* tree = browser.findChild<QTreeView*>();
     ASSERT_NE(tree, nullptr);
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    auto* model = modelOf(browser);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(tree->currentIndex(), model->index(at("sub"))) << "the tree shows where the browser is";
 
@@ -107,19 +107,45 @@ TEST_F(Browser, FollowsTheDirectoryTheUserSelectsInTheTree)
     EXPECT_EQ(reported, (QStringList{native(at("sub/deeper")), native(QDir::rootPath())}));
 }
 
-// A tree of directories has no use for what a file is: the MIME database is never asked, so no
-// file is read to sniff its type.
-TEST_F(Browser, NamesEveryEntryAFolderWithoutLookingAtIt)
+// The tree selects a directory deep down at once, before the directories above it are listed,
+// and keeps it selected as they come in.
+TEST_F(Browser, SelectsADeepDirectoryAtOnceAndKeepsItAsTheWayFillsIn)
 {
-    const QFileSystemModel* model = modelOf(browser);
-    ASSERT_NE(model, nullptr);
-    const auto* icons = dynamic_cast<const DirectoryIconProvider*>(model->iconProvider());
-    ASSERT_NE(icons, nullptr);
-    QFile file(at("notes.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    for (const QString& entry : {at("notes.txt"), at("sub")})
-        EXPECT_EQ(icons->type(QFileInfo(entry)), "Folder") << entry.toStdString();
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(QDir(scratch.path()).mkpath(QStringLiteral("sub/deeper/beside%1").arg(i)));
+    ASSERT_TRUE(QDir(scratch.path()).mkpath("sub/deeper/way/down"));
+    browser.show();
+    browser.setCurrentDirectory(at("sub/deeper/way/down"));
+    auto* tree = browser.findChild<QTreeView*>();
+    DirectoryTreeModel* model = modelOf(browser);
+    const QPersistentModelIndex selected = tree->currentIndex();
+    ASSERT_TRUE(selected.isValid());
+    EXPECT_EQ(model->filePath(selected), at("sub/deeper/way/down"));
+
+    const QModelIndex deeper = model->index(at("sub/deeper"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(deeper) == 31; }, 10'000));
+    EXPECT_EQ(tree->currentIndex(), selected);
+    EXPECT_EQ(model->filePath(tree->currentIndex()), at("sub/deeper/way/down"));
+    EXPECT_EQ(browser.currentDirectory(), native(at("sub/deeper/way/down")));
+}
+
+// The window closes while the tree is still listing directories: nothing is left behind to
+// answer to a browser that has gone.
+TEST(BrowserEnd, GoesWhileTheTreeIsStillListing)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(QDir(scratch.path()).mkpath(QStringLiteral("many/d%1").arg(i)));
+    for (int round = 0; round < 10; ++round) {
+        auto browser = std::make_unique<DirectoryBrowser>();
+        browser->show();
+        browser->setCurrentDirectory(scratch.filePath(QStringLiteral("many/d%1").arg(round * 5)));
+        if (round % 2 == 1)
+            QTest::qWait(1);
+        browser.reset();
+    }
+    QTest::qWait(100);
 }
 
 // Start-up moves the browser before the window shows it: the working directory, which may hold
@@ -140,16 +166,15 @@ TEST(BrowserStart, ReadsTheWorkingDirectoryOnlyWhenShownThere)
 
     QStringList read;
     QObject::connect(
-        modelOf(moved), &QFileSystemModel::directoryLoaded, [&read](const QString& directory) { read << directory; });
+        modelOf(moved), &DirectoryTreeModel::directoryListed, [&read](const QString& directory) { read << directory; });
     moved.setCurrentDirectory(elsewhere);
     moved.show();
-    // The model reads directories one after the other in the order asked.
     ASSERT_TRUE(QTest::qWaitFor([&read, &elsewhere] { return read.contains(elsewhere); }, 10'000));
     EXPECT_FALSE(read.contains(work)) << read.join(' ').toStdString();
 
     stayed.show();
     auto* tree = stayed.findChild<QTreeView*>();
-    const QFileSystemModel* model = modelOf(stayed);
+    DirectoryTreeModel* model = modelOf(stayed);
     EXPECT_TRUE(QTest::qWaitFor([tree, model, &work] { return tree->currentIndex() == model->index(work); }, 10'000));
     EXPECT_EQ(stayed.currentDirectory(), native(work));
 }

@@ -1,9 +1,11 @@
 // The directory tree of the Files page after a project is loaded: the project's folder is in view
-// once the tree has read and sorted the way to it, and the tree then stays where the user puts it.
+// once the tree has listed the way to it, and the tree then stays where the user puts it.
 #include "projectfixture.h"
 
-#include <QFileSystemModel>
+#include "app/directorytreemodel.h"
+
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -32,7 +34,7 @@ protected:
 
     QString projectIn(const QString& place) const { return scratch.filePath(place + "/kestrane-demo/blink"); }
     QTreeView* tree() const { return control<QTreeView>(*window, "DirectoryTree"); }
-    QFileSystemModel* model() const { return qobject_cast<QFileSystemModel*>(tree()->model()); }
+    DirectoryTreeModel* model() const { return qobject_cast<DirectoryTreeModel*>(tree()->model()); }
 
     bool inView(const QString& directory) const
     {
@@ -40,29 +42,36 @@ protected:
         return row.isValid() && tree()->viewport()->rect().contains(row);
     }
 
-    // Does what the user or the window does, then lets the model read the directory and sort every
-    // row it has read (it sorts a moment after rows come in), and the window answer that.
+    // Does what the user or the window does, then lets the model list the directory and the
+    // directories on the way to it, and the window answer that.
     bool settlesAfter(const std::function<void()>& act, const QString& directory)
     {
-        bool read = false;
-        bool unsorted = false;
-        QObject watch;
-        QObject::connect(model(), &QFileSystemModel::directoryLoaded, &watch, [&](const QString& loaded) {
-            read = read || loaded == directory;
-        });
-        QObject::connect(model(), &QAbstractItemModel::rowsInserted, &watch, [&] { unsorted = true; });
-        QObject::connect(model(), &QAbstractItemModel::layoutChanged, &watch, [&] { unsorted = false; });
+        if (!watching) {
+            QObject::connect(
+                model(), &DirectoryTreeModel::directoryListed, &watch, [this](const QString& path) { listed << path; });
+            watching = true;
+        }
         act();
-        const bool settled = QTest::qWaitFor([&] { return read && !unsorted; }, 10'000);
+        const auto wayListed = [&] {
+            for (QString path = directory; path != QDir::rootPath(); path = QFileInfo(path).path())
+                if (!listed.contains(path))
+                    return false;
+            return true;
+        };
+        const bool settled = QTest::qWaitFor(wayListed, 10'000);
         QApplication::processEvents();
         return settled;
     }
 
+    // Every directory the tree has listed so far.
+    QSet<QString> listed;
+    QObject watch;
+    bool watching = false;
     QTemporaryDir scratch;
 };
 
-// The model reads a folder's entries and sorts them a moment later, each time moving the rows
-// under the view: after each of three loads, the project's folder ends up in view all the same.
+// The model lists the folders on the way to the project's as they come in, each time moving the
+// rows under the view: after each of three loads, the project's folder ends up in view all the same.
 TEST_F(DirectoryTree, ALoadedProjectsFolderEndsUpInViewAndTheUserBrowsesFromThere)
 {
     open();
@@ -76,7 +85,7 @@ TEST_F(DirectoryTree, ALoadedProjectsFolderEndsUpInViewAndTheUserBrowsesFromTher
     }
 
     // The wheel turns the tree up a little, and a click on the arrow of a folder shown then opens
-    // it: the folder read and sorted does not take the tree back to the project's.
+    // it: the folder listed does not take the tree back to the project's.
     const QString project = projectIn(Places.back());
     const int centred = tree()->verticalScrollBar()->value();
     QWheelEvent wheel(QPointF(10, 10),
