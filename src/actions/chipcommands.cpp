@@ -221,17 +221,8 @@ std::optional<std::string> explainChipFailure(const std::vector<std::string>& li
     if (auto port = explainAvrdudeFailure(lines);
         port && anyLineHas(lines, {"ser_open()", "open port", "open device", "USB"}))
         return port;
-    if (anyLineHas(lines,
-                   {"not in sync",
-                    "programmer is not responding",
-                    "stk500_recv()",
-                    "stk500v2_ReceiveMessage(): timeout",
-                    "butterfly_recv()",
-                    "not responding"}))
-        return "The programmer " + quotedValue(programmer) + " does not answer"
-               + (target.avrdude.port.empty() ? std::string() : " on " + quotedValue(target.avrdude.port))
-               + ". Check that the port is the programmer's, its baud rate (19200 for an Arduino as ISP), and that "
-                 "an Arduino as ISP runs the ArduinoISP sketch.";
+    if (auto noAnswer = explainNoAnswer(lines, programmer, target.avrdude.port))
+        return noAnswer;
     if (anyLineHas(lines, {"Expected signature for"}))
         return "The chip's signature is not the " + target.processor
                + "'s: read the chip to see which processor it is, and select that one.";

@@ -77,6 +77,8 @@ public:
         requireTools(toolsFor(request.kind));
         requireWorkingDirectory(request.directory);
         sizes_ = request.sizes;
+        programmer_ = request.programmer;
+        port_ = request.port;
         if (syncMakefile(request.directory, request.makefile, request.replaceOtherMakefile) && events_.notice)
             events_.notice("Wrote " + nativePath(request.directory + "makefile"));
         startSteps(actionSteps(request));
@@ -160,7 +162,7 @@ private:
             if (current_.command.program == "make" && !current_.command.arguments.empty()
                 && current_.command.arguments.front() == "program") {
                 const std::vector<std::string> lines(kept_.begin(), kept_.end());
-                if (const auto hint = explainAvrdudeFailure(lines))
+                if (const auto hint = explainAvrdudeFailure(lines, programmer_, port_))
                     error += " " + *hint;
             }
             finish({false, false, exit.status, elapsed_, error});
@@ -213,6 +215,8 @@ private:
     std::deque<std::string> kept_;
     std::string sizeOutput_;
     MemorySizes sizes_;
+    std::string programmer_;
+    std::string port_;
     std::int64_t elapsed_ = 0;
     bool running_ = false;
     bool cancelled_ = false;

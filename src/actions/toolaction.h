@@ -28,6 +28,8 @@ struct ActionRequest {
     std::vector<std::string> makefile; // what the project makes now
     MemorySizes sizes;                 // the processor's, as far as its description knows them
     bool replaceOtherMakefile = false; // the user agreed to replace an edited or foreign makefile
+    std::string programmer;            // avrdude's id and port, to tell why an upload failed
+    std::string port;
 };
 
 // One step: a command, and whether its output is avr-size's listing of the firmware.

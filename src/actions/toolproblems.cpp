@@ -1,6 +1,7 @@
 #include "actions/toolproblems.h"
 
 #include "ini/messagetext.h"
+#include "project/programmers.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -60,7 +61,30 @@ bool anyLineHas(const std::vector<std::string>& lines, std::initializer_list<std
 
 } // namespace
 
-std::optional<std::string> explainAvrdudeFailure(const std::vector<std::string>& lines)
+std::optional<std::string> explainNoAnswer(const std::vector<std::string>& lines, const std::string& programmer,
+                                           const std::string& port)
+{
+    if (!anyLineHas(lines,
+                    {"not in sync",
+                     "programmer is not responding",
+                     "not responding",
+                     "stk500_recv()",
+                     "stk500v2_ReceiveMessage(): timeout",
+                     "butterfly_recv()"}))
+        return std::nullopt;
+    // An in-system programmer on a serial port (an Arduino as ISP) answers for itself: no reset of
+    // the target is involved.
+    if (!programmer.empty() && !isBootloader(programmer))
+        return "The programmer " + quotedValue(programmer) + " does not answer"
+               + (port.empty() ? std::string() : " on " + quotedValue(port))
+               + ". Check that the port is the programmer's, its baud rate (19200 for an Arduino as ISP), and that "
+                 "an Arduino as ISP runs the ArduinoISP sketch.";
+    return "The bootloader does not answer. Check the port, and the board's reset: press reset just before "
+           "programming, or check that the board resets itself when the port opens.";
+}
+
+std::optional<std::string> explainAvrdudeFailure(const std::vector<std::string>& lines, const std::string& programmer,
+                                                 const std::string& port)
 {
     const bool portNotOpened =
         anyLineHas(lines, {"ser_open()", "can't open device", "cannot open port", "unable to open port"});
@@ -78,15 +102,8 @@ std::optional<std::string> explainAvrdudeFailure(const std::vector<std::string>&
                     "No USB device"}))
         return "avrdude found no USB programmer. Plug it in, check its cable, and that you may use it (a udev "
                "rule for it, or the group plugdev).";
-    if (anyLineHas(lines,
-                   {"not in sync",
-                    "programmer is not responding",
-                    "not responding",
-                    "stk500_recv()",
-                    "stk500v2_ReceiveMessage(): timeout",
-                    "butterfly_recv()"}))
-        return "The bootloader does not answer. Check the port, and the board's reset: press reset just before "
-               "programming, or check that the board resets itself when the port opens.";
+    if (auto noAnswer = explainNoAnswer(lines, programmer, port))
+        return noAnswer;
     if (anyLineHas(lines,
                    {"Device signature = 0x000000",
                     "Device signature = 00 00 00",

@@ -28,8 +28,14 @@ void requireTools(const std::vector<NeededTool>& tools);
 void requireWorkingDirectory(const std::string& directory);
 
 // What avrdude's output tells about a failed upload, as cause and remedy: the port's permission
-// (the dialout group), a port that is not there, no USB programmer, a bootloader that does not
-// answer. Nothing when the lines show none of these.
-std::optional<std::string> explainAvrdudeFailure(const std::vector<std::string>& lines);
+// (the dialout group), a port that is not there, no USB programmer, a bootloader or programmer
+// that does not answer (which of the two by the programmer's id; unknown, a bootloader). Nothing
+// when the lines show none of these.
+// The lines say the programmer, or the bootloader it talks to, does not answer: what to check.
+std::optional<std::string> explainNoAnswer(const std::vector<std::string>& lines, const std::string& programmer,
+                                           const std::string& port);
+
+std::optional<std::string> explainAvrdudeFailure(const std::vector<std::string>& lines,
+                                                 const std::string& programmer = {}, const std::string& port = {});
 
 } // namespace kestrane

@@ -74,6 +74,8 @@ void TForm1::runAction(kestrane::ActionKind kind)
     request.target = kestrane::makefileSettings(project, state_.fuses, kestrane::mainCFileExists(project)).target;
     request.makefile = state_.makefile;
     request.sizes = state_.fuses.description().memory;
+    request.programmer = project.avrdude.programmer;
+    request.port = project.avrdude.port;
 
     showOutputPanel();
     output_->actionStarted(QString::fromLatin1(kestrane::actionName(kind)));

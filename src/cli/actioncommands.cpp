@@ -71,6 +71,8 @@ int runAction(ActionKind kind, const std::vector<std::string>& args, const std::
     request.target = made.settings.target;
     request.makefile = made.lines;
     request.sizes = made.processor.description().memory;
+    request.programmer = made.project.avrdude.programmer;
+    request.port = made.project.avrdude.port;
 
     QEventLoop loop;
     ActionResult result;

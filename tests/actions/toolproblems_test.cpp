@@ -55,21 +55,27 @@ TEST(ToolProblems, TheTargetDirectoryMustBeThereAndWritable)
 
 TEST(ToolProblems, AvrdudeFailuresAreExplained)
 {
+    const std::vector<std::string> notInSync{"avrdude: stk500_recv(): programmer is not responding",
+                                             "avrdude: stk500_getsync() attempt 10 of 10: not in sync: resp=0x00"};
     const struct {
         std::vector<std::string> lines;
         const char* hint;
+        std::string programmer = {};
     } cases[] = {
         {{"avrdude: ser_open(): can't open device \"/dev/ttyUSB0\": Permission denied"}, "dialout"},
         {{"avrdude: ser_open(): can't open device \"/dev/ttyUSB9\": No such file or directory"}, "no serial port"},
         {{"avrdude: error: could not find USB device with vid=0x16c0 pid=0x5dc vendor='www.fischl.de'"},
          "no USB programmer"},
         {{"avrdude: usbdev_open(): did not find any USB device \"usb\" (0x03eb:0x2104)"}, "no USB programmer"},
-        {{"avrdude: stk500_recv(): programmer is not responding",
-          "avrdude: stk500_getsync() attempt 10 of 10: not in sync: resp=0x00"},
-         "board's reset"},
+        {notInSync, "board's reset"},
+        {notInSync, "board's reset", "arduino"},
+        {notInSync, "board's reset", "wiring"},
+        // An Arduino as ISP does not answer: no bootloader, no reset of the target involved.
+        {notInSync, "The programmer \"stk500v1\" does not answer on \"/dev/ttyACM0\"", "stk500v1"},
+        {{"avrdude: stk500v2_ReceiveMessage(): timeout"}, "ArduinoISP sketch", "avrisp2"},
     };
     for (const auto& c : cases) {
-        const auto hint = kestrane::explainAvrdudeFailure(c.lines);
+        const auto hint = kestrane::explainAvrdudeFailure(c.lines, c.programmer, "/dev/ttyACM0");
         ASSERT_TRUE(hint) << c.lines.front();
         EXPECT_NE(hint->find(c.hint), std::string::npos) << *hint;
     }
