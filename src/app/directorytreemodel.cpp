@@ -9,6 +9,7 @@
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -74,10 +75,32 @@ public:
         : model_(model)
     {
     }
+    // Waits for a watch being added: the watcher's thread ends after this.
     void close()
     {
         const std::lock_guard lock(mutex_);
         model_ = nullptr;
+    }
+    void setWatcher(QFileSystemWatcher* watcher)
+    {
+        const std::lock_guard lock(mutex_);
+        watcher_ = watcher;
+    }
+    // Adding a watch costs the kernel a walk over what it has cached of the directory's entries:
+    // 10 ms and more for a /tmp or a home directory, so it is done on the watcher's own thread,
+    // never the window's. A directory that cannot be read cannot be watched either (Qt would say
+    // so on the console); it lists nothing.
+    void watch(const QString& path)
+    {
+        const std::lock_guard lock(mutex_);
+        if (model_ && watcher_)
+            QMetaObject::invokeMethod(
+                watcher_,
+                [watcher = watcher_, path] {
+                    if (QFileInfo(path).isReadable())
+                        watcher->addPath(path);
+                },
+                Qt::BlockingQueuedConnection);
     }
     void deliver(quint64 serial, const QStringList& names)
     {
@@ -90,6 +113,7 @@ public:
 private:
     std::mutex mutex_;
     DirectoryTreeModel* model_;
+    QFileSystemWatcher* watcher_ = nullptr;
 };
 
 DirectoryTreeModel::DirectoryTreeModel(QObject* parent)
@@ -113,6 +137,10 @@ DirectoryTreeModel::DirectoryTreeModel(QObject* parent)
 DirectoryTreeModel::~DirectoryTreeModel()
 {
     mailbox_->close();
+    if (watcherThread_) {
+        watcherThread_->quit();
+        watcherThread_->wait();
+    }
 }
 
 DirectoryTreeModel::Node* DirectoryTreeModel::nodeOf(const QModelIndex& index) const
@@ -266,17 +294,25 @@ void DirectoryTreeModel::ask(Node* node)
     node->askAgain = false;
     node->askedAt = nextSerial_;
     const QString path = pathOf(node);
-    if (watcher_ == nullptr) {
-        watcher_ = new QFileSystemWatcher(this);
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &DirectoryTreeModel::directoryChanged);
-    }
-    // Watched before it is listed, so that no change made while it is listed goes unseen. A
-    // directory that cannot be read cannot be watched either (Qt would say so on the console);
-    // it lists nothing.
-    if (QFileInfo(path).isReadable())
-        watcher_->addPath(path);
-    listingPool().start(
-        [mailbox = mailbox_, serial = node->serial, path] { mailbox->deliver(serial, listSubdirectories(path)); });
+    if (watcher_ == nullptr)
+        startWatcher();
+    // Watched before it is listed, so that no change made while it is listed goes unseen.
+    listingPool().start([mailbox = mailbox_, serial = node->serial, path] {
+        mailbox->watch(path);
+        mailbox->deliver(serial, listSubdirectories(path));
+    });
+}
+
+void DirectoryTreeModel::startWatcher()
+{
+    watcherThread_ = std::make_unique<QThread>();
+    watcherThread_->setObjectName(QStringLiteral("Directory watcher"));
+    watcher_ = new QFileSystemWatcher;
+    watcher_->moveToThread(watcherThread_.get());
+    connect(watcherThread_.get(), &QThread::finished, watcher_, &QObject::deleteLater);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &DirectoryTreeModel::directoryChanged);
+    watcherThread_->start();
+    mailbox_->setWatcher(watcher_);
 }
 
 void DirectoryTreeModel::directoryChanged(const QString& path)
@@ -427,5 +463,6 @@ void DirectoryTreeModel::forget(Node* node)
             pending.push_back(child.get());
     }
     if (watcher_ != nullptr && !watched.isEmpty())
-        watcher_->removePaths(watched);
+        QMetaObject::invokeMethod(
+            watcher_, [watcher = watcher_, watched] { watcher->removePaths(watched); }, Qt::QueuedConnection);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QFileSystemWatcher;
+class QThread;
 
 // The file system's directories as a tree of one column, rooted at the drives (on Unix, the one
 // root "/"). Only directories are ever looked at: a directory's subdirectories are listed on a
@@ -59,6 +60,7 @@ private:
     void insertMissing(Node* node, const QStringList& names);
     void forget(Node* node);
     void directoryChanged(const QString& path);
+    void startWatcher();
 
     std::unique_ptr<Node> root_;
     // The nodes by serial number: a listing names the node it was asked for by its serial, and one
@@ -66,6 +68,9 @@ private:
     QHash<quint64, Node*> nodes_;
     quint64 nextSerial_ = 0;
     std::shared_ptr<Mailbox> mailbox_;
+    // The watcher lives on a thread of its own, which adds and removes the watches; both are made
+    // with the first listing.
+    std::unique_ptr<QThread> watcherThread_;
     QFileSystemWatcher* watcher_ = nullptr;
     const QIcon folder_;
 };
