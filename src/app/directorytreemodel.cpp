@@ -335,6 +335,12 @@ void DirectoryTreeModel::takeListing(quint64 serial, const QStringList& names)
         return;
     }
     merge(node, names);
+    // An open directory found empty loses its arrow only when a view lays its rows out again.
+    if (node->children.empty()) {
+        const QList<QPersistentModelIndex> parents = {indexOf(node)};
+        emit layoutAboutToBeChanged(parents);
+        emit layoutChanged(parents);
+    }
     emit directoryListed(pathOf(node));
     if (node->askAgain)
         ask(node);

@@ -2,7 +2,9 @@
 #include "app/directorytreemodel.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -127,6 +129,41 @@ TEST_F(Browser, SelectsADeepDirectoryAtOnceAndKeepsItAsTheWayFillsIn)
     EXPECT_EQ(tree->currentIndex(), selected);
     EXPECT_EQ(model->filePath(tree->currentIndex()), at("sub/deeper/way/down"));
     EXPECT_EQ(browser.currentDirectory(), native(at("sub/deeper/way/down")));
+}
+
+// Every directory shows an arrow until it is opened; one opened and found empty shows none, as
+// Qt's file system model left it.
+TEST_F(Browser, AnOpenedEmptyDirectoryLosesItsArrow)
+{
+    ASSERT_TRUE(QDir(scratch.path()).mkpath("sub/empty"));
+    ASSERT_TRUE(QDir(scratch.path()).mkpath("sub/unopened"));
+    browser.resize(300, 600);
+    browser.show();
+    DirectoryTreeModel* model = modelOf(browser);
+    QStringList listed;
+    QObject::connect(model, &DirectoryTreeModel::directoryListed, [&listed](const QString& path) { listed << path; });
+    browser.setCurrentDirectory(at("sub"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.contains(at("sub")); }, 10'000));
+    auto* tree = browser.findChild<QTreeView*>();
+    tree->expand(model->index(at("sub/empty")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.contains(at("sub/empty")); }, 10'000));
+    QApplication::processEvents();
+
+    const QImage shown = tree->viewport()->grab().toImage();
+    // The arrow sits in the indentation left of a row's picture and name.
+    const auto arrowBeside = [&](const QString& path) {
+        const QRect row = tree->visualRect(model->index(path));
+        const QRect branch(row.left() - tree->indentation(), row.top(), tree->indentation(), row.height());
+        const QImage area = shown.copy(branch);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if (area.pixel(x, y) != area.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(tree->isExpanded(model->index(at("sub/empty"))));
+    EXPECT_FALSE(arrowBeside(at("sub/empty")));
+    EXPECT_TRUE(arrowBeside(at("sub/unopened")));
 }
 
 // The window closes while the tree is still listing directories: nothing is left behind to
