@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 
 // A PATH of the test's own for the life of the object: a directory with no avrdude, or with a
-// stand-in whose `-c ?` lists the ids given as avrdude 7 does (on standard error, status 1).
+// stand-in whose `-c ?` lists the ids given as avrdude 7 does (on standard error, status 1) and
+// whose other calls run the shell lines given (none: they list the ids too).
 class AvrdudeOnPath {
 public:
     // No avrdude on the PATH.
@@ -19,11 +20,14 @@ public:
     }
 
     // An avrdude that knows these programmers.
-    explicit AvrdudeOnPath(const QStringList& ids)
+    explicit AvrdudeOnPath(const QStringList& ids, const QByteArray& otherCalls = {})
         : AvrdudeOnPath()
     {
-        // Shell built-ins only: the PATH leads nowhere else.
-        QByteArray script = "#!/bin/sh\necho >&2\necho 'Valid programmers are:' >&2\n";
+        // Shell built-ins only, or programs named by their path: the PATH leads nowhere else.
+        QByteArray script = "#!/bin/sh\n";
+        if (!otherCalls.isEmpty())
+            script += "if [ \"$*\" != '-c ?' ]; then\n" + otherCalls + "\nfi\n";
+        script += "echo >&2\necho 'Valid programmers are:' >&2\n";
         for (const QString& id : ids)
             script += "echo '  " + id.toUtf8() + " = " + id.toUtf8() + " programmer' >&2\n";
         script += "exit 1\n";

@@ -4,15 +4,18 @@
 // processor to select.
 #include "isprig.h"
 
+#include "common/fakeavrdude.h"
 #include "common/programdir.h"
 #include "common/userinput.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -155,6 +158,28 @@ TEST_F(ChipWindow, ABootloaderSaysItCannotInsteadOfRunningAvrdude)
     EXPECT_TRUE(control<QLabel>(*window, "ExitStatus")->text().startsWith("Read Chip failed"));
     EXPECT_TRUE(output().isEmpty()) << "avrdude never ran: " << output().toStdString();
     EXPECT_TRUE(control<QAction>(*window, "WriteChipEntry")->isEnabled());
+}
+
+// Cancel in the output panel stops a read that would wait for a programmer that never answers: at
+// once, with nothing read into the rows, and the chip's commands back.
+TEST_F(ChipWindow, CancelStopsAReadThatHangs)
+{
+    const AvrdudeOnPath avrdude({QStringLiteral("stk500v1")}, "exec /bin/sleep 60");
+    open("[Settings]\nMicroName=ATtiny85\nProgrammerName=stk500v1\nPortName=/dev/ttyACM0\n[Prog]\nBaud=19200\n");
+    const QString high = shown("HighFuse");
+    press(*window, "ReadChipButton");
+    auto* cancel = control<QPushButton>(*window, "CancelButton");
+    ASSERT_TRUE(QTest::qWaitFor([cancel] { return cancel->isEnabled(); }, 5000));
+    EXPECT_FALSE(control<QAction>(*window, "WriteChipEntry")->isEnabled()) << "one chip run at a time";
+
+    QElapsedTimer clock;
+    clock.start();
+    click(cancel);
+    EXPECT_TRUE(finished().startsWith("Read Chip cancelled")) << finished().toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(shown("HighFuse"), high);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
 }
 
 } // namespace
