@@ -82,10 +82,23 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
-openbox > "$work/openbox.log" 2>&1 9>&- &
-pids+=($!)
-# A window mapped before openbox manages the screen may never count as shown: wait for it.
-for _ in $(seq 100); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+# On a loaded machine a first client can still be turned away for a moment after Xvfb names its
+# display (openbox then gives up at once): wait until the server serves one.
+for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo > /dev/null 2>&1 || { echo "Xvfb does not answer on $DISPLAY:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+start_openbox() {
+  openbox > "$work/openbox.log" 2>&1 9>&- &
+  openbox_pid=$!
+  pids+=("$openbox_pid")
+}
+start_openbox
+# A window mapped before openbox manages the screen may never count as shown: wait for it, and
+# start it again should it have given up.
+for _ in $(seq 100); do
+  wmctrl -m > /dev/null 2>&1 && break
+  kill -0 "$openbox_pid" 2> /dev/null || start_openbox
+  sleep 0.1
+done
 wmctrl -m > /dev/null 2>&1 || { echo "openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 (cd "$work" && exec "$work/program/kestrane") > "$work/kestrane.log" 2>&1 9>&- &
