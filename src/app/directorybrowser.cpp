@@ -2,6 +2,7 @@
 
 #include "app/directorytreemodel.h"
 #include "app/filesystemreasons.h"
+#include "app/pointerawareview.h"
 
 #include <QDir>
 #include <QEvent>
@@ -18,7 +19,7 @@ DirectoryBrowser::DirectoryBrowser(QWidget* parent)
     : QWidget(parent)
 {
     model_ = std::make_unique<DirectoryTreeModel>();
-    tree_ = new QTreeView(this);
+    tree_ = new PointerAwareView<QTreeView>(this);
     tree_->setObjectName(QStringLiteral("DirectoryTree"));
     tree_->setModel(model_.get());
     tree_->setHeaderHidden(true);

@@ -2,6 +2,7 @@
 
 #include "app/controlbuilders.h"
 #include "app/directorybrowser.h"
+#include "app/pointerawareview.h"
 #include "app/singlechoicelist.h"
 #include "app/listboxes.h"
 #include "app/shownbytes.h"
@@ -97,7 +98,7 @@ QLayout* FilesPage::secondColumn()
                        "which \"make program\" writes to the chip. It is compiled even when C Files doesn't list it.\n"
                        "Its directory is where Save MakeFile offers to save the makefile.\n"
                        "Double-click, or press F4, to choose it."));
-    CCodeBox = named(new QListWidget(this), "CCodeBox");
+    CCodeBox = named(new PointerAwareView<QListWidget>(this), "CCodeBox");
     CCodeBox->setToolTip(QStringLiteral("C files to include in the build"));
     AddCBut = pictureButton("AddCBut", Picture::AddFile, QStringLiteral("Add C file"), this);
     DelCBut = pictureButton("DelCBut", Picture::Bin, QStringLiteral("Remove C file"), this);
@@ -116,7 +117,7 @@ QLayout* FilesPage::secondColumn()
 QLayout* FilesPage::thirdColumn()
 {
     FormatBox = fixedList("FormatBox", kestrane::FormatChoices, this);
-    ACodeBox = named(new QListWidget(this), "ACodeBox");
+    ACodeBox = named(new PointerAwareView<QListWidget>(this), "ACodeBox");
     ACodeBox->setToolTip(QStringLiteral("Assembler files to include in the build"));
     AddAsmBut = pictureButton("AddAsmBut", Picture::AddFile, QStringLiteral("Add assembler file"), this);
     DelAsmBut = pictureButton("DelAsmBut", Picture::Bin, QStringLiteral("Remove assembler file"), this);
@@ -132,7 +133,7 @@ QLayout* FilesPage::thirdColumn()
 
 QLayout* FilesPage::fourthColumn()
 {
-    EDirBox = named(new QListWidget(this), "EDirBox");
+    EDirBox = named(new PointerAwareView<QListWidget>(this), "EDirBox");
     EDirBox->setToolTip(QStringLiteral("Directories other than the target file's to include."));
     SpeedButton2 = pictureButton("SpeedButton2", Picture::ArrowUp, QString(), this);
     SpeedButton5 = pictureButton("SpeedButton5", Picture::Bin, QString(), this);

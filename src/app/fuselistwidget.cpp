@@ -23,7 +23,7 @@ QString lineText(const std::string& line)
 } // namespace
 
 FuseListWidget::FuseListWidget(QWidget* parent)
-    : QListWidget(parent)
+    : PointerAwareView<QListWidget>(parent)
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setSortingEnabled(false);

@@ -2,6 +2,8 @@
 
 #include "micro/fusefilter.h"
 
+#include "app/pointerawareview.h"
+
 #include <QListWidget>
 
 #include <string>
@@ -21,7 +23,7 @@ class FusePicker;
 // Ctrl+Up and Ctrl+Down move to the previous or next line that shows a field's chosen value;
 // typing a letter hands it to the filter field (typed()). A click on a line, or Enter or Space on
 // the current one, chooses its option (optionChosen()).
-class FuseListWidget : public QListWidget {
+class FuseListWidget : public PointerAwareView<QListWidget> {
     Q_OBJECT
 public:
     explicit FuseListWidget(QWidget* parent);

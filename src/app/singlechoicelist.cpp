@@ -8,7 +8,7 @@
 #include <utility>
 
 SingleChoiceList::SingleChoiceList(QWidget* parent)
-    : QListWidget(parent)
+    : PointerAwareView<QListWidget>(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemSelectionChanged, this, &SingleChoiceList::selectionMoved);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pointerawareview.h"
+
 #include <QListWidget>
 
 // A list box whose one selected entry stays put: while the list has entries exactly one is
@@ -10,7 +12,7 @@
 //
 // The owner acts on a choice and then calls keep() with the entry it took up, or
 // returnToKept() when it could not, so that the list never shows an entry nobody took up.
-class SingleChoiceList : public QListWidget {
+class SingleChoiceList : public PointerAwareView<QListWidget> {
     Q_OBJECT
 public:
     explicit SingleChoiceList(QWidget* parent);
