@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -37,10 +38,19 @@ QThreadPool& listingPool()
     return *pool;
 }
 
+// Adding an inotify watch makes the kernel walk what it has cached of the directory's entries,
+// 10 ms and more for a /tmp or a home directory, without giving up the processor. Made while the
+// window first comes up, on a machine of two cores, that walk holds up the threads the window is
+// waiting for. So a directory is watched a while after its first listing, and listed again once
+// the watch is in place: what changed in between shows then, and what changes after, through the
+// watch.
+constexpr int WatchDelayMs = 300;
+
 } // namespace
 
 struct DirectoryTreeModel::Node {
     enum class Listing { NotAsked, Asked, Listed };
+    enum class Watch { None, Asked, Added };
 
     QString name; // a root's name is its path: "/", "C:/"
     Node* parent = nullptr;
@@ -48,6 +58,7 @@ struct DirectoryTreeModel::Node {
     quint64 serial = 0;
     std::vector<std::unique_ptr<Node>> children;
     Listing listing = Listing::NotAsked;
+    Watch watch = Watch::None;
     // The first serial a node made after the listing was asked gets.
     quint64 askedAt = 0;
     // The directory changed while it was being listed: the listing may be out of date.
@@ -75,32 +86,10 @@ public:
         : model_(model)
     {
     }
-    // Waits for a watch being added: the watcher's thread ends after this.
     void close()
     {
         const std::lock_guard lock(mutex_);
         model_ = nullptr;
-    }
-    void setWatcher(QFileSystemWatcher* watcher)
-    {
-        const std::lock_guard lock(mutex_);
-        watcher_ = watcher;
-    }
-    // Adding a watch costs the kernel a walk over what it has cached of the directory's entries:
-    // 10 ms and more for a /tmp or a home directory, so it is done on the watcher's own thread,
-    // never the window's. A directory that cannot be read cannot be watched either (Qt would say
-    // so on the console); it lists nothing.
-    void watch(const QString& path)
-    {
-        const std::lock_guard lock(mutex_);
-        if (model_ && watcher_)
-            QMetaObject::invokeMethod(
-                watcher_,
-                [watcher = watcher_, path] {
-                    if (QFileInfo(path).isReadable())
-                        watcher->addPath(path);
-                },
-                Qt::BlockingQueuedConnection);
     }
     void deliver(quint64 serial, const QStringList& names)
     {
@@ -109,11 +98,17 @@ public:
             QMetaObject::invokeMethod(
                 model_, [model = model_, serial, names] { model->takeListing(serial, names); }, Qt::QueuedConnection);
     }
+    void watched(const QList<WatchRequest>& added)
+    {
+        const std::lock_guard lock(mutex_);
+        if (model_)
+            QMetaObject::invokeMethod(
+                model_, [model = model_, added] { model->watchesAdded(added); }, Qt::QueuedConnection);
+    }
 
 private:
     std::mutex mutex_;
     DirectoryTreeModel* model_;
-    QFileSystemWatcher* watcher_ = nullptr;
 };
 
 DirectoryTreeModel::DirectoryTreeModel(QObject* parent)
@@ -122,6 +117,10 @@ DirectoryTreeModel::DirectoryTreeModel(QObject* parent)
     , mailbox_(std::make_shared<Mailbox>(this))
     , folder_(sharedIcon(Picture::Folder))
 {
+    watchTimer_ = new QTimer(this);
+    watchTimer_->setSingleShot(true);
+    watchTimer_->setInterval(WatchDelayMs);
+    connect(watchTimer_, &QTimer::timeout, this, &DirectoryTreeModel::addWatches);
     root_->listing = Node::Listing::Listed;
     for (const QFileInfo& drive : QDir::drives()) {
         auto node = std::make_unique<Node>();
@@ -293,14 +292,55 @@ void DirectoryTreeModel::ask(Node* node)
     node->listing = Node::Listing::Asked;
     node->askAgain = false;
     node->askedAt = nextSerial_;
-    const QString path = pathOf(node);
-    if (watcher_ == nullptr)
-        startWatcher();
-    // Watched before it is listed, so that no change made while it is listed goes unseen.
-    listingPool().start([mailbox = mailbox_, serial = node->serial, path] {
-        mailbox->watch(path);
+    listingPool().start([mailbox = mailbox_, serial = node->serial, path = pathOf(node)] {
         mailbox->deliver(serial, listSubdirectories(path));
     });
+}
+
+void DirectoryTreeModel::askForWatch(Node* node)
+{
+    node->watch = Node::Watch::Asked;
+    watchesAsked_.append(node->serial);
+    if (!watchTimer_->isActive())
+        watchTimer_->start();
+}
+
+// A directory that cannot be read cannot be watched either (Qt would say so on the console); it
+// lists nothing.
+void DirectoryTreeModel::addWatches()
+{
+    QList<WatchRequest> requests;
+    for (const quint64 serial : std::exchange(watchesAsked_, {}))
+        if (const Node* node = nodes_.value(serial))
+            requests.append({serial, pathOf(node)});
+    if (requests.isEmpty())
+        return;
+    if (watcher_ == nullptr)
+        startWatcher();
+    QMetaObject::invokeMethod(
+        watcher_,
+        [watcher = watcher_, mailbox = mailbox_, requests] {
+            for (const WatchRequest& request : requests)
+                if (QFileInfo(request.path).isReadable())
+                    watcher->addPath(request.path);
+            mailbox->watched(requests);
+        },
+        Qt::QueuedConnection);
+}
+
+void DirectoryTreeModel::watchesAdded(const QList<WatchRequest>& added)
+{
+    QStringList unwanted;
+    for (const WatchRequest& request : added) {
+        if (Node* node = nodes_.value(request.serial)) {
+            node->watch = Node::Watch::Added;
+            ask(node);
+        } else if (const Node* now = findNode(request.path); now == nullptr || now->watch == Node::Watch::None) {
+            // Gone while its watch was being added, and not back.
+            unwanted.append(request.path);
+        }
+    }
+    unwatch(unwanted);
 }
 
 void DirectoryTreeModel::startWatcher()
@@ -312,7 +352,13 @@ void DirectoryTreeModel::startWatcher()
     connect(watcherThread_.get(), &QThread::finished, watcher_, &QObject::deleteLater);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &DirectoryTreeModel::directoryChanged);
     watcherThread_->start();
-    mailbox_->setWatcher(watcher_);
+}
+
+void DirectoryTreeModel::unwatch(const QStringList& paths)
+{
+    if (watcher_ != nullptr && !paths.isEmpty())
+        QMetaObject::invokeMethod(
+            watcher_, [watcher = watcher_, paths] { watcher->removePaths(paths); }, Qt::QueuedConnection);
 }
 
 void DirectoryTreeModel::directoryChanged(const QString& path)
@@ -335,6 +381,8 @@ void DirectoryTreeModel::takeListing(quint64 serial, const QStringList& names)
         return;
     }
     merge(node, names);
+    if (node->watch == Node::Watch::None)
+        askForWatch(node);
     // An open directory found empty loses its arrow only when a view lays its rows out again.
     if (node->children.empty()) {
         const QList<QPersistentModelIndex> parents = {indexOf(node)};
@@ -463,12 +511,10 @@ void DirectoryTreeModel::forget(Node* node)
         Node* gone = pending.back();
         pending.pop_back();
         nodes_.remove(gone->serial);
-        if (gone->listing != Node::Listing::NotAsked)
+        if (gone->watch == Node::Watch::Added)
             watched.append(pathOf(gone));
         for (const auto& child : gone->children)
             pending.push_back(child.get());
     }
-    if (watcher_ != nullptr && !watched.isEmpty())
-        QMetaObject::invokeMethod(
-            watcher_, [watcher = watcher_, watched] { watcher->removePaths(watched); }, Qt::QueuedConnection);
+    unwatch(watched);
 }

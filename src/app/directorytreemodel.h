@@ -8,12 +8,13 @@
 
 class QFileSystemWatcher;
 class QThread;
+class QTimer;
 
 // The file system's directories as a tree of one column, rooted at the drives (on Unix, the one
 // root "/"). Only directories are ever looked at: a directory's subdirectories are listed on a
 // worker thread when the view asks for them, and the GUI thread's work grows with the number of
-// directories shown, never with the files beside them. Each listed directory is watched, so that
-// directories made or removed in it appear and disappear.
+// directories shown, never with the files beside them. Each listed directory is watched, a moment
+// after its first listing, so that directories made or removed in it appear and disappear.
 class DirectoryTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -59,6 +60,14 @@ private:
     void reorder(Node* node, const QStringList& names);
     void insertMissing(Node* node, const QStringList& names);
     void forget(Node* node);
+    struct WatchRequest {
+        quint64 serial;
+        QString path;
+    };
+    void askForWatch(Node* node);
+    void addWatches();
+    void watchesAdded(const QList<WatchRequest>& added);
+    void unwatch(const QStringList& paths);
     void directoryChanged(const QString& path);
     void startWatcher();
 
@@ -68,8 +77,11 @@ private:
     QHash<quint64, Node*> nodes_;
     quint64 nextSerial_ = 0;
     std::shared_ptr<Mailbox> mailbox_;
+    // The directories listed and waiting to be watched, by serial.
+    QList<quint64> watchesAsked_;
+    QTimer* watchTimer_ = nullptr;
     // The watcher lives on a thread of its own, which adds and removes the watches; both are made
-    // with the first listing.
+    // with the first watch.
     std::unique_ptr<QThread> watcherThread_;
     QFileSystemWatcher* watcher_ = nullptr;
     const QIcon folder_;

@@ -154,6 +154,22 @@ TEST_F(TreeModel, DirectoriesMadeAndRemovedAppearAndDisappear)
     EXPECT_FALSE(model.index(at("deep")).isValid());
 }
 
+// A directory is listed again once its watch is in place; after that, a change shows through the
+// watch alone.
+TEST_F(TreeModel, AWatchFollowsTheFirstListing)
+{
+    QStringList listed;
+    QObject::connect(&model, &DirectoryTreeModel::directoryListed, [&listed](const QString& path) { listed << path; });
+    const QModelIndex folder = opened(scratch.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.count(scratch.path()) == 2; }, Patience))
+        << "listed again once watched";
+    QTest::qWait(50);
+    ASSERT_EQ(listed.count(scratch.path()), 2) << "no listing without a change";
+
+    ASSERT_TRUE(QDir(scratch.path()).mkdir("made"));
+    EXPECT_TRUE(shows(folder, {"made"}));
+}
+
 TEST_F(TreeModel, AnUnreadableDirectoryShowsNoChildren)
 {
     if (geteuid() == 0)
