@@ -258,7 +258,11 @@ public:
                        QStringLiteral("0"),
                        QStringLiteral("%1x%2x24").arg(BenchScreen.width()).arg(BenchScreen.height()),
                        QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
+                       QStringLiteral("tcp"),
+                       // An X server starts over whenever its last client leaves, 60 to 80 ms here;
+                       // a window started at that moment waits for it. A desktop always has
+                       // clients, so each run would pay for the one before it.
+                       QStringLiteral("-noreset")});
         QByteArray number;
         while (!number.endsWith('\n') && server_.waitForReadyRead(10'000))
             number += server_.readAllStandardOutput();

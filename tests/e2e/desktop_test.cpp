@@ -35,8 +35,9 @@ bool waitFor(Check check, int timeoutMs)
 
 // A display of our own: Xvfb chooses a free display number itself (-displayfd) and says it once
 // it takes connections, so desktops of tests running side by side never race for one; openbox
-// manages the windows. The waits are long, for a machine busy with other work: they cost time only
-// when something is wrong.
+// manages the windows. -noreset keeps the server from starting over whenever its last client
+// leaves, which turns new clients away meanwhile. The waits are long, for a machine busy with
+// other work: they cost time only when something is wrong.
 class VirtualDesktop {
 public:
     bool start()
@@ -45,7 +46,7 @@ public:
         const QString numberFile = work_.filePath(QStringLiteral("display"));
         server.start(QStringLiteral("sh"),
                      {QStringLiteral("-c"),
-                      QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>\"$0\""),
+                      QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>\"$0\""),
                       numberFile});
         if (!server.waitForStarted(Patience))
             return false;
