@@ -63,6 +63,8 @@ struct DirectoryTreeModel::Node {
     quint64 askedAt = 0;
     // The directory changed while it was being listed: the listing may be out of date.
     bool askAgain = false;
+    // Views were last told it is empty and have laid it out so.
+    bool shownEmpty = false;
 
     Node* child(const QString& childName) const
     {
@@ -380,15 +382,18 @@ void DirectoryTreeModel::takeListing(quint64 serial, const QStringList& names)
         ask(node);
         return;
     }
+    const bool emptyBefore = node->children.empty();
     merge(node, names);
     if (node->watch == Node::Watch::None)
         askForWatch(node);
-    // An open directory found empty loses its arrow only when a view lays its rows out again.
-    if (node->children.empty()) {
+    // An open directory found empty loses its arrow only when a view lays its rows out again; a
+    // listing that finds it empty again asks for nothing more.
+    if (node->children.empty() && !(emptyBefore && node->shownEmpty)) {
         const QList<QPersistentModelIndex> parents = {indexOf(node)};
         emit layoutAboutToBeChanged(parents);
         emit layoutChanged(parents);
     }
+    node->shownEmpty = node->children.empty();
     emit directoryListed(pathOf(node));
     if (node->askAgain)
         ask(node);
