@@ -235,4 +235,26 @@ TEST(TreeModelEnd, GoesWhileListingsAreInFlight)
     QTest::qWait(100);
 }
 
+// The model goes about when the watches of its listed directories are being added.
+TEST(TreeModelEnd, GoesWhileWatchesAreBeingAdded)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(QDir(scratch.path()).mkpath(QStringLiteral("d%1/e").arg(i)));
+    for (const int afterMs : {280, 300, 305, 310, 330}) {
+        auto model = std::make_unique<DirectoryTreeModel>();
+        QStringList listed;
+        QObject::connect(
+            model.get(), &DirectoryTreeModel::directoryListed, [&listed](const QString& path) { listed << path; });
+        model->fetchMore(model->index(scratch.path()));
+        for (int i = 0; i < 10; ++i)
+            model->fetchMore(model->index(scratch.filePath(QStringLiteral("d%1").arg(i))));
+        ASSERT_TRUE(QTest::qWaitFor([&listed] { return listed.size() >= 11; }, Patience));
+        QTest::qWait(afterMs);
+        model.reset();
+    }
+    QTest::qWait(100);
+}
+
 } // namespace
